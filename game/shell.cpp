@@ -1,0 +1,153 @@
+// The game's spine: start-up in its fixed order, the frame function that
+// dispatches on the game state, shutdown, the sound bank, and the message
+// loop that takes at most one window message per pass before each frame.
+#include "game/shell.h"
+
+#include "engine/display/display.h"
+#include "engine/display/text.h"
+#include "engine/input/keyboard.h"
+#include "engine/sound/sound.h"
+#include "game/globals.h"
+#include "game/high_scores.h"
+#include "game/levels.h"
+#include "game/random.h"
+#include "game/story_screens.h"
+#include "game/trace.h"
+#include "platform/platform.h"
+
+int load_sound_bank() {
+  // Loaded in this order, so that the ids are 0 to 15 when every file loads.
+  constexpr int kControls = 224;  // volume, pan and frequency control
+  sound_bank.sp066 = load_wav("sounds/sp066.wav", kControls);
+  sound_bank.lvl1 = load_wav("sounds/lvl1.wav", kControls);
+  sound_bank.lvl2 = load_wav("sounds/lvl2.wav", kControls);
+  sound_bank.lvl3 = load_wav("sounds/lvl3.wav", kControls);
+  sound_bank.lvl4 = load_wav("sounds/lvl4.wav", kControls);
+  sound_bank.lvl5 = load_wav("sounds/lvl5.wav", kControls);
+  sound_bank.exp1 = load_wav("sounds/EXP1.WAV", kControls);
+  sound_bank.hweapon1 = load_wav("sounds/HWEAPON1.WAV", kControls);
+  sound_bank.sonar = load_wav("sounds/sonar.wav", kControls);
+  sound_bank.siren = load_wav("sounds/siren.wav", kControls);
+  sound_bank.engines = load_wav("sounds/engines.wav", kControls);
+  sound_bank.exp2 = load_wav("sounds/EXP2.WAV", kControls);
+  sound_bank.gameover = load_wav("sounds/GAMEOVER.WAV", kControls);
+  sound_bank.misscom1 = load_wav("sounds/misscom1.wav", kControls);
+  sound_bank.take_cover = load_wav("sounds/take_cover.wav", kControls);
+  sound_bank.wind = load_wav("sounds/wind.wav", kControls);
+  return 1;
+}
+
+int game_init() {
+  // The first frame start also seeds the random numbers (or --seed does).
+  const uint32_t now = start_clock();
+  platform::set_game_clock_origin(now);
+  const auto& options = platform::options();
+  game_srand(options.have_seed ? options.seed : now);
+  init_display(640, 480, 16, 1);
+  init_input();
+  init_keyboard();
+  init_sound();
+  load_sound_bank();
+  read_high_scores();
+  return 1;
+}
+
+int run_frame() {
+  switch (game_state) {
+    case 0:
+      total_score = 0;
+      story_screens.show_intro(sound_bank.sp066, sound_bank.siren, sound_bank.take_cover,
+                               sound_bank.exp2);
+      story_screens.show_briefing_1();
+      game_state = 1;
+      break;
+    case 1:
+      play_level_1();
+      break;
+    case 2:
+      story_screens.show_briefing_2(sound_bank.misscom1);
+      game_state = 3;
+      break;
+    case 3:
+      play_level_2();
+      break;
+    case 4:
+      story_screens.show_briefing_3(sound_bank.misscom1);
+      game_state = 5;
+      break;
+    case 5:
+      play_level_3();
+      break;
+    case 6:
+      story_screens.show_briefing_4(sound_bank.misscom1);
+      game_state = 7;
+      break;
+    case 7:
+      play_level_4();
+      break;
+    case 8:
+      story_screens.show_briefing_5(sound_bank.misscom1);
+      game_state = 9;
+      break;
+    case 9:
+      play_level_5();
+      break;
+    case 10:
+      story_screens.show_victory(sound_bank.lvl1);
+      show_high_scores(total_score);
+      break;
+    default:  // 11: quitting, nothing more is drawn
+      break;
+  }
+  flip_display();
+  wait_clock(33);
+  return 1;
+}
+
+int game_shutdown() {
+  shutdown_display();
+  stop_all_sounds();
+  shutdown_sound();
+  shutdown_input();
+  shutdown_text();
+  return 1;
+}
+
+namespace {
+
+// The window procedure: the destroy message posts quit; the close box's
+// default handling destroys the window, which sends the destroy message.
+void window_proc(platform::Message message) {
+  switch (message) {
+    case platform::Message::destroy:
+      platform::post_quit();
+      break;
+    case platform::Message::close:
+      window_proc(platform::Message::destroy);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+int game_main() {
+  game_init();
+  uint64_t pass = 0;
+  try {
+    for (;;) {
+      const platform::Message message = platform::peek_message();
+      if (message == platform::Message::quit) break;
+      if (message != platform::Message::none) window_proc(message);
+      platform::begin_pass(++pass);
+      run_frame();
+      trace_pass(pass);
+      platform::end_pass(pass);
+    }
+  } catch (const platform::StopRun&) {
+    // --max-frames or --max-ms: stop cleanly wherever the game was.
+  }
+  game_shutdown();
+  return 0;
+}

@@ -1,0 +1,156 @@
+// The trace writer. Keys and their order are fixed: tools and tests read them.
+#include "game/trace.h"
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/sound/sound.h"
+#include "game/globals.h"
+#include "game/high_scores.h"
+#include "game/plane.h"
+#include "game/player_ship.h"
+#include "game/submarine.h"
+#include "platform/platform.h"
+
+namespace {
+
+std::FILE* trace_file = nullptr;
+
+// Whole values print as integers, others with enough digits to read back.
+void put_number(std::string& out, float value) {
+  char text[48];
+  if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15f) {
+    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+  } else if (std::isfinite(value)) {
+    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+  } else {
+    std::snprintf(text, sizeof text, "null");
+  }
+  out += text;
+}
+
+void put_int(std::string& out, long long value) { out += std::to_string(value); }
+
+void put_sprite_xy(std::string& out, const Sprite& s) {
+  out += "\"x\":";
+  put_number(out, s.x);
+  out += ",\"y\":";
+  put_number(out, s.y);
+}
+
+}  // namespace
+
+bool open_trace(const std::string& file) {
+  trace_file = std::fopen(file.c_str(), "w");
+  if (!trace_file) {
+    std::fprintf(stderr, "tidemarrow: cannot write the trace %s\n", file.c_str());
+    return false;
+  }
+  return true;
+}
+
+void trace_pass(uint64_t pass) {
+  const auto sounds = take_play_log();
+  if (!trace_file) return;
+  std::string out;
+  out.reserve(4096);
+  out += "{\"frame\":";
+  put_int(out, static_cast<long long>(pass));
+  out += ",\"clock\":";
+  put_int(out, platform::game_clock());
+  out += ",\"game_state\":";
+  put_int(out, game_state);
+  out += ",\"total_score\":";
+  put_int(out, total_score);
+  out += ",\"level_score\":";
+  put_int(out, level_score);
+  out += ",\"passed_count\":";
+  put_int(out, passed_count);
+  out += ",\"cursors\":[";
+  put_int(out, cursor_a);
+  out += ",";
+  put_int(out, cursor_b);
+  out += ",";
+  put_int(out, submarine_cursor_a);
+  out += ",";
+  put_int(out, submarine_cursor_b);
+  out += "],\"ship\":{\"x\":";
+  put_int(out, player_ship.x);
+  out += ",\"y\":";
+  put_int(out, player_ship.y);
+  out += ",\"turret_angle\":";
+  put_int(out, player_ship.turret_angle);
+  out += ",\"damage\":";
+  put_int(out, player_ship.damage);
+  out += ",\"barrel\":[";
+  put_int(out, player_ship.barrel_x0);
+  out += ",";
+  put_int(out, player_ship.barrel_y0);
+  out += ",";
+  put_int(out, player_ship.barrel_x1);
+  out += ",";
+  put_int(out, player_ship.barrel_y1);
+  out += "]},\"shells\":[";
+  for (int k = 0; k < 2; ++k) {
+    const TurretShell& shell = player_ship.shells[k];
+    out += k ? ",{\"live\":" : "{\"live\":";
+    put_int(out, shell.live);
+    out += ",";
+    put_sprite_xy(out, shell.sprite);
+    out += ",\"xv\":";
+    put_number(out, shell.sprite.xv);
+    out += ",\"yv\":";
+    put_number(out, shell.sprite.yv);
+    out += "}";
+  }
+  out += "],\"charges\":[";
+  for (int k = 0; k < 3; ++k) {
+    const DepthCharge& charge = player_ship.charges[k];
+    out += k ? ",{\"live\":" : "{\"live\":";
+    put_int(out, charge.live);
+    out += ",";
+    put_sprite_xy(out, charge.sprite);
+    out += "}";
+  }
+  out += "],\"submarines\":[";
+  for (int i = 0; i < 20; ++i) {
+    out += i ? ",{\"state\":" : "{\"state\":";
+    put_int(out, submarines[i].state);
+    out += ",";
+    put_sprite_xy(out, submarines[i].sprite);
+    out += ",\"xv\":";
+    put_number(out, submarines[i].sprite.xv);
+    out += "}";
+  }
+  out += "],\"planes\":[";
+  for (int i = 0; i < 20; ++i) {
+    out += i ? ",{\"state\":" : "{\"state\":";
+    put_int(out, planes[i].state);
+    out += ",";
+    put_sprite_xy(out, planes[i].sprite);
+    out += ",\"xv\":";
+    put_number(out, planes[i].sprite.xv);
+    out += "}";
+  }
+  out += "],\"sounds\":[";
+  for (size_t i = 0; i < sounds.size(); ++i) {
+    out += i ? ",[" : "[";
+    put_int(out, sounds[i].first);
+    out += ",";
+    put_int(out, sounds[i].second);
+    out += "]";
+  }
+  out += "],\"high_scores\":[";
+  for (int i = 0; i < 5; ++i) {
+    if (i) out += ",";
+    put_int(out, high_scores[i]);
+  }
+  out += "]}\n";
+  std::fwrite(out.data(), 1, out.size(), trace_file);
+}
+
+void close_trace() {
+  if (trace_file) std::fclose(trace_file);
+  trace_file = nullptr;
+}

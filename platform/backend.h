@@ -1,0 +1,53 @@
+// What each backend provides underneath the platform's free functions: the
+// clock and its waits, the window's events and physical keys, showing the
+// visible surface, and the audio output.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual bool open(const Options& options) = 0;
+  virtual void close() = 0;
+  virtual uint32_t ticks() = 0;
+  // Sleep(ms), showing the visible surface meanwhile.
+  virtual void sleep(uint32_t ms) = 0;
+  // Returns once (ticks() - start) mod 2^32 >= ms.
+  virtual void wait_until(uint32_t start, uint32_t ms) = 0;
+  // Called at the start of every keyboard read; `polling` is true when the
+  // read follows another read with no wait in between (a screen polling).
+  virtual void on_read_keys(bool polling) = 0;
+  // ORs the physical keys (0x80 per held key) into `state`.
+  virtual void physical_keys(uint8_t state[256]) { (void)state; }
+  // Handles the window's pending events (may queue Message::close).
+  virtual void pump() {}
+  // Opens the audio output; returns its rate or 0.
+  virtual int open_audio() = 0;
+  virtual void close_audio() = 0;
+  virtual void lock_audio() {}
+  virtual void unlock_audio() {}
+};
+
+// Brings the platform up on the chosen backend (takes ownership).
+bool open_with(Backend* backend, const Options& options);
+
+Backend* make_headless_backend();
+Backend* make_window_backend();
+
+// Common services the backends call.
+// Queues a window message for the game's loop.
+void queue_message(Message message);
+// Fills `frames` stereo frames from the game's mixer, with volume and mute.
+void mix_audio(int16_t* out, int frames);
+// The visible surface as the game last presented it; `changed` is cleared.
+const uint16_t* visible_pixels(int& pitch_bytes, int& width, int& height);
+bool take_visible_changed();
+void set_muted(bool muted);
+void set_volume(int volume);
+
+}  // namespace platform

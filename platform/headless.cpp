@@ -1,0 +1,130 @@
+// The headless backend: no window and no sound card. A virtual millisecond
+// clock that only read_keyboard (1 ms), Sleep and the frame wait move, and a
+// virtual audio device that mixes on that clock and can write a wave file.
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace platform {
+namespace {
+
+constexpr int kAudioRate = 44100;
+
+// Writes 16-bit stereo PCM as it comes; the header's sizes are fixed up at close.
+class WaveWriter {
+ public:
+  bool open(const std::string& path) {
+    file_ = std::fopen(path.c_str(), "wb");
+    if (!file_) return false;
+    uint8_t header[44] = {};
+    std::fwrite(header, 1, sizeof header, file_);
+    return true;
+  }
+  void write(const int16_t* samples, size_t count) {
+    if (!file_) return;
+    for (size_t i = 0; i < count; ++i) {
+      const auto v = static_cast<uint16_t>(samples[i]);
+      const uint8_t le[2] = {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)};
+      std::fwrite(le, 1, 2, file_);
+    }
+    bytes_ += count * 2;
+  }
+  void close() {
+    if (!file_) return;
+    const uint32_t data = static_cast<uint32_t>(bytes_);
+    uint8_t h[44];
+    auto put32 = [&](int at, uint32_t v) {
+      for (int i = 0; i < 4; ++i) h[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    auto put16 = [&](int at, uint16_t v) {
+      h[at] = static_cast<uint8_t>(v & 0xFF);
+      h[at + 1] = static_cast<uint8_t>(v >> 8);
+    };
+    std::memcpy(h, "RIFF", 4);
+    put32(4, 36 + data);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    put32(16, 16);
+    put16(20, 1);
+    put16(22, 2);
+    put32(24, kAudioRate);
+    put32(28, kAudioRate * 4);
+    put16(32, 4);
+    put16(34, 16);
+    std::memcpy(h + 36, "data", 4);
+    put32(40, data);
+    std::fseek(file_, 0, SEEK_SET);
+    std::fwrite(h, 1, sizeof h, file_);
+    std::fclose(file_);
+    file_ = nullptr;
+  }
+
+ private:
+  std::FILE* file_ = nullptr;
+  size_t bytes_ = 0;
+};
+
+class HeadlessBackend final : public Backend {
+ public:
+  bool open(const Options& options) override {
+    now_ = options.clock_start;
+    audio_out_ = options.audio_out;
+    return true;
+  }
+  void close() override { close_audio(); }
+  uint32_t ticks() override { return now_; }
+  void sleep(uint32_t ms) override { advance(ms); }
+  void wait_until(uint32_t start, uint32_t ms) override {
+    const uint32_t elapsed = now_ - start;
+    if (elapsed < ms) advance(ms - elapsed);
+  }
+  void on_read_keys(bool polling) override {
+    (void)polling;
+    advance(1);
+  }
+  int open_audio() override {
+    if (audio_open_) return kAudioRate;
+    audio_open_ = true;
+    elapsed_ms_ = 0;
+    frames_done_ = 0;
+    if (!audio_out_.empty() && !writer_.open(audio_out_))
+      std::fprintf(stderr, "tidemarrow: cannot write %s\n", audio_out_.c_str());
+    return kAudioRate;
+  }
+  void close_audio() override {
+    if (!audio_open_) return;
+    audio_open_ = false;
+    writer_.close();
+  }
+
+ private:
+  // Moves the virtual clock and mixes the sound of the time that passed.
+  void advance(uint32_t ms) {
+    now_ += ms;
+    if (!audio_open_) return;
+    elapsed_ms_ += ms;
+    const uint64_t target = elapsed_ms_ * kAudioRate / 1000;
+    while (frames_done_ < target) {
+      const int n = static_cast<int>(std::min<uint64_t>(target - frames_done_, kChunk));
+      mix_audio(chunk_, n);
+      writer_.write(chunk_, static_cast<size_t>(n) * 2);
+      frames_done_ += static_cast<uint64_t>(n);
+    }
+  }
+
+  static constexpr int kChunk = 1024;
+  uint32_t now_ = 0;
+  std::string audio_out_;
+  bool audio_open_ = false;
+  uint64_t elapsed_ms_ = 0;
+  uint64_t frames_done_ = 0;
+  int16_t chunk_[kChunk * 2] = {};
+  WaveWriter writer_;
+};
+
+}  // namespace
+
+Backend* make_headless_backend() { return new HeadlessBackend; }
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+// The key script: one event a line, "<when> <down|up|tap> <KEY>", where
+// <when> is "<N>ms" (game clock) or "f<N>" (pass N of the frame function).
+#include <cctype>
+#include <cstdint>
+#include <sstream>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace platform {
+namespace {
+
+struct KeyName {
+  const char* name;
+  uint8_t code;
+};
+constexpr KeyName kKeys[] = {{"SPACE", 0x39}, {"ESCAPE", 0x01}, {"Z", 0x2C},    {"X", 0x2D},
+                             {"UP", 0xC8},    {"DOWN", 0xD0},   {"LEFT", 0xCB}, {"RIGHT", 0xCD}};
+
+bool parse_number(const std::string& text, uint32_t& out) {
+  if (text.empty() || text.size() > 10) return false;
+  uint64_t value = 0;
+  for (char c : text) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    value = value * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (value > UINT32_MAX) return false;
+  out = static_cast<uint32_t>(value);
+  return true;
+}
+
+}  // namespace
+
+bool parse_script(const std::string& file, const std::string& text,
+                  std::vector<ScriptEvent>& out, std::string& error) {
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    std::istringstream words(line);
+    std::string when, action, key, extra;
+    if (!(words >> when)) continue;  // blank line
+    auto fail = [&](const std::string& what) {
+      error = file + ":" + std::to_string(number) + ": " + what;
+      return false;
+    };
+    if (!(words >> action >> key)) return fail("expected '<when> <down|up|tap> <KEY>'");
+    if (words >> extra) return fail("unexpected '" + extra + "' after the key");
+    ScriptEvent e;
+    e.line = number;
+    if (when.size() > 2 && when.compare(when.size() - 2, 2, "ms") == 0) {
+      e.when = ScriptEvent::When::ms;
+      if (!parse_number(when.substr(0, when.size() - 2), e.at))
+        return fail("bad time '" + when + "' (want <N>ms or f<N>)");
+    } else if (when.size() > 1 && when[0] == 'f') {
+      e.when = ScriptEvent::When::frame;
+      if (!parse_number(when.substr(1), e.at) || e.at == 0)
+        return fail("bad pass '" + when + "' (want f<N>, N from 1)");
+    } else {
+      return fail("bad time '" + when + "' (want <N>ms or f<N>)");
+    }
+    if (action == "down") {
+      e.action = ScriptEvent::Action::down;
+    } else if (action == "up") {
+      e.action = ScriptEvent::Action::up;
+    } else if (action == "tap") {
+      e.action = ScriptEvent::Action::tap;
+    } else {
+      return fail("bad action '" + action + "' (want down, up or tap)");
+    }
+    bool found = false;
+    for (const auto& k : kKeys) {
+      if (key == k.name) {
+        e.key = k.code;
+        found = true;
+      }
+    }
+    if (!found) return fail("unknown key '" + key + "' (want SPACE ESCAPE Z X UP DOWN LEFT RIGHT)");
+    out.push_back(e);
+  }
+  return true;
+}
+
+}  // namespace platform
