@@ -132,8 +132,7 @@ void window_proc(platform::Message message) {
 
 }  // namespace
 
-int game_main() {
-  game_init();
+uint64_t run_message_loop() {
   uint64_t pass = 0;
   try {
     for (;;) {
@@ -148,6 +147,12 @@ int game_main() {
   } catch (const platform::StopRun&) {
     // --max-frames or --max-ms: stop cleanly wherever the game was.
   }
+  return pass;
+}
+
+int game_main() {
+  game_init();
+  run_message_loop();
   game_shutdown();
   return 0;
 }

@@ -2,10 +2,15 @@
 // its states, shutdown, the sound bank, and the message loop.
 #pragma once
 
+#include <cstdint>
+
 int game_init();
 int run_frame();
 int game_shutdown();
 int load_sound_bank();
+// The message loop: at most one window message a pass, then one run_frame,
+// until the quit message. Returns the number of passes run.
+uint64_t run_message_loop();
 // The entry point's body: the message loop around game_init, run_frame and
 // game_shutdown. Returns the exit code.
 int game_main();

@@ -140,6 +140,9 @@ class WindowBackend final : public Backend {
   bool open(const Options& options) override {
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_APP_NAME, "Tidemarrow");
+    // The frame is converted and scaled here in one pass; presenting it
+    // through a GL texture only costs more, above all on software GL.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr,
                    "tidemarrow: cannot open a window (%s); is a display attached? "
@@ -192,13 +195,13 @@ class WindowBackend final : public Backend {
   void wait_until(uint32_t start, uint32_t ms) override {
     pump();
     show();
-    const uint32_t elapsed = ticks() - start;
+    const auto now_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch_).count();
+    const uint32_t elapsed = static_cast<uint32_t>(now_ms) - start;
     if (elapsed >= ms) return;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms - elapsed);
-    // Round the deadline up to the next whole tick boundary.
-    const auto since = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - epoch_);
-    idle_until(epoch_ + since + std::chrono::milliseconds(1) - std::chrono::microseconds(1));
-    while (ticks() - start < ms) std::this_thread::sleep_for(std::chrono::microseconds(100));
+    // The instant the tick count reaches start + ms.
+    idle_until(epoch_ + std::chrono::milliseconds(now_ms + (ms - elapsed)));
+    while (ticks() - start < ms) std::this_thread::sleep_for(std::chrono::microseconds(50));
   }
 
   void on_read_keys(bool polling) override {

@@ -82,7 +82,7 @@ int init_display(int width, int height, int bpp, int windowed) {
   if (!back_surface) return 0;
 
   if (screen_bpp == 8) {
-    std::memset(palette_entries, 0, sizeof palette_entries);
+    for (auto& entry : palette_entries) entry = PaletteEntry{};
     load_palette_file("PALDATA2.PAL", palette_entries);
     if (windowed) {
       for (int i = 0; i < 10; ++i) palette_entries[i].flags = 2;

@@ -1,0 +1,131 @@
+// Sound effects and music: the 256-slot sound table, loading wave files into
+// it, and playing, looping and stopping sounds by id through the mixer.
+//
+// Every sound's bytes are played as unsigned 8-bit mono at 11025 Hz, whatever
+// its format chunk says (intended: a 16-bit or stereo file plays its bytes at
+// that rate and width, slower and noisier). A sound's id does not depend on
+// the machine: without an output device, sounds still load and play into
+// nothing.
+#include "engine/sound/sound.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/sound/mixer.h"
+#include "engine/sound/wav.h"
+
+SoundSlot sound_slots[SOUND_SLOTS];
+
+namespace {
+
+// While set, init_sound opens the output first.
+int sound_first_init = 1;
+
+// Every play_sound call since the last take_play_log. The trace takes it
+// every pass; the bound only keeps a run without a trace from growing it.
+constexpr size_t MAX_PLAY_LOG = 65536;
+std::vector<std::pair<int, int>> play_log;
+
+bool valid_id(int id) {
+  return id >= 0 && id < SOUND_SLOTS;
+}
+
+int find_free_slot() {
+  for (int id = 0; id < SOUND_SLOTS; ++id) {
+    if (sound_slots[id].state == 0) return id;
+  }
+  return -1;
+}
+
+struct FileCloser {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// Reads the whole file, at most MAX_WAV_FILE_BYTES of it; false when it
+// cannot be read or is larger.
+bool read_file(const char* path, std::vector<uint8_t>& bytes) {
+  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+  if (!file) return false;
+  bytes.clear();
+  uint8_t block[65536];
+  for (;;) {
+    const size_t n = std::fread(block, 1, sizeof block, file.get());
+    if (n == 0) break;
+    if (bytes.size() + n > MAX_WAV_FILE_BYTES) return false;
+    bytes.insert(bytes.end(), block, block + n);
+  }
+  return !std::ferror(file.get());
+}
+
+}  // namespace
+
+int init_sound() {
+  if (sound_first_init) {
+    sound_first_init = 0;
+    open_sound_output();
+  }
+  clear_voices();
+  for (int id = 0; id < SOUND_SLOTS; ++id) sound_slots[id] = SoundSlot{0, 0, 0, id};
+  return 1;
+}
+
+int load_wav(const char* path, int flags) {
+  if (path == nullptr || find_free_slot() < 0) return -1;
+  std::vector<uint8_t> bytes;
+  if (!read_file(path, bytes)) return -1;
+  return load_wav_memory(bytes.data(), bytes.size(), flags);
+}
+
+// The buffer control flags asked for volume, pan and frequency control on a
+// sound buffer; the mixer offers none of them, so they are not kept.
+int load_wav_memory(const uint8_t* bytes, size_t size, int /*flags*/) {
+  const int id = find_free_slot();
+  if (id < 0) return -1;
+  WavFile wav;
+  if (!parse_wav(bytes, size, wav)) return -1;
+
+  // From here on the slot is taken even if the sound cannot be made, so the
+  // next load takes the next slot.
+  SoundSlot& slot = sound_slots[id];
+  slot.rate = static_cast<int>(wav.format.samples_per_sec);
+  slot.size = static_cast<int>(wav.size);
+  slot.state = 1;
+
+  // Intended: an empty data chunk makes no sound buffer, and that failure
+  // comes after the slot was taken.
+  std::vector<int16_t> samples = convert_sound(wav.data, wav.size, sound_output_rate());
+  if (samples.empty()) return -1;
+  set_voice(id, std::move(samples));
+  return id;
+}
+
+int play_sound(int id, int flags) {
+  if (play_log.size() < MAX_PLAY_LOG) play_log.emplace_back(id, flags);
+  if (valid_id(id)) start_voice(id, (flags & DSBPLAY_LOOPING) != 0);
+  return 1;
+}
+
+int stop_sound(int id) {
+  if (valid_id(id)) stop_voice(id);
+  return 1;
+}
+
+int stop_all_sounds() {
+  stop_all_voices();
+  return 1;
+}
+
+int shutdown_sound() {
+  stop_all_sounds();
+  close_sound_output();
+  clear_voices();
+  // A later init_sound opens the output again.
+  sound_first_init = 1;
+  return 1;
+}
+
+std::vector<std::pair<int, int>> take_play_log() {
+  std::vector<std::pair<int, int>> taken;
+  taken.swap(play_log);
+  return taken;
+}

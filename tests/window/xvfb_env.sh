@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Shared set-up of the window tests: a private Xvfb, a scratch folder holding
+# the build's data, and helpers to wait for the game's window.
+set -euo pipefail
+GAME=${GAME:?}
+BUILD_DIR=$(dirname "$GAME")
+WORK=$(mktemp -d)
+XVFB_PID=
+cleanup() {
+  [ -n "${GAME_PID:-}" ] && kill "$GAME_PID" 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+exec 9>"$WORK/display"
+Xvfb -displayfd 9 -screen 0 1600x1200x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$WORK/display")"
+export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
+for d in graphics sounds fonts; do
+  [ -e "$BUILD_DIR/$d" ] && ln -s "$BUILD_DIR/$d" "$WORK/$d"
+done
+cd "$WORK"
+
+# Waits for the game's window and prints its id.
+wait_window() {
+  local id=""
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --name '^Tidemarrow$' 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    sleep 0.05
+  done
+  echo "no window titled Tidemarrow appeared" >&2
+  return 1
+}
+
+# Waits up to $2 seconds for process $1 to end; sets EXIT_CODE to its exit
+# code, or to "timeout".
+wait_exit() {
+  local pid=$1 limit=$2
+  EXIT_CODE=timeout
+  for _ in $(seq $((limit * 20))); do
+    if ! kill -0 "$pid" 2>/dev/null; then
+      EXIT_CODE=0
+      wait "$pid" || EXIT_CODE=$?
+      return 0
+    fi
+    sleep 0.05
+  done
+}
