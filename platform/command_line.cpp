@@ -35,6 +35,13 @@ constexpr const char* kHelp =
     "  --fullscreen           start in fullscreen (Alt+Enter or F11 toggles)\n"
     "  --mute                 sound off (M toggles in the window)\n"
     "  --volume N             master volume 0-100\n"
+    "  --data-dir DIR         read graphics/, sounds/ and fonts/ from DIR\n"
+    "  --config FILE          read settings from FILE\n"
+    "  --no-config            read no settings file\n"
+    "  --record FILE          record the game as a demo\n"
+    "  --replay FILE          play a recorded demo back\n"
+    "  --replay-then-play     after the demo, hand the keyboard to the player\n"
+    "  --verbose              with --version: where each file is\n"
     "  --help                 print this help\n"
     "  --version              print the name and version\n";
 
@@ -71,14 +78,31 @@ int parse_command_line(int argc, char** argv, Options& options) {
       std::fputs(kHelp, stdout);
       return 1;
     } else if (arg == "--version") {
-      std::printf("tidemarrow %s\n", TM_VERSION);
-      return 1;
+      options.show_version = true;
     } else if (arg == "--headless") {
       options.headless = true;
     } else if (arg == "--fullscreen") {
-      options.fullscreen = true;
+      options.fullscreen = options.set_fullscreen = true;
     } else if (arg == "--mute") {
-      options.mute = true;
+      options.mute = options.set_mute = true;
+    } else if (arg == "--no-config") {
+      options.no_config = true;
+    } else if (arg == "--verbose") {
+      options.verbose = true;
+    } else if (arg == "--replay-then-play") {
+      options.replay_then_play = true;
+    } else if (arg == "--data-dir") {
+      if (!value(v) || !*v) return bad("--data-dir needs a folder");
+      options.data_dir = v;
+    } else if (arg == "--config") {
+      if (!value(v) || !*v) return bad("--config needs a file name");
+      options.config_file = v;
+    } else if (arg == "--record") {
+      if (!value(v) || !*v) return bad("--record needs a file name");
+      options.record_file = v;
+    } else if (arg == "--replay") {
+      if (!value(v) || !*v) return bad("--replay needs a file name");
+      options.replay_file = v;
     } else if (arg == "--seed") {
       if (!value(v) || !parse_u32(v, n)) return bad("--seed needs a number 0-4294967295");
       options.have_seed = true;
@@ -96,9 +120,11 @@ int parse_command_line(int argc, char** argv, Options& options) {
     } else if (arg == "--scale") {
       if (!value(v) || !parse_u32(v, n) || n < 1 || n > 16) return bad("--scale needs a number 1-16");
       options.scale = static_cast<int>(n);
+      options.set_scale = true;
     } else if (arg == "--volume") {
       if (!value(v) || !parse_u32(v, n) || n > 100) return bad("--volume needs a number 0-100");
       options.volume = static_cast<int>(n);
+      options.set_volume = true;
     } else if (arg == "--trace") {
       if (!value(v) || !*v) return bad("--trace needs a file name");
       options.trace_file = v;
@@ -143,6 +169,14 @@ int parse_command_line(int argc, char** argv, Options& options) {
   }
   if (!options.audio_out.empty() && !options.headless)
     return bad("--audio-out works with --headless only");
+  if (!options.record_file.empty() && !options.replay_file.empty())
+    return bad("--record and --replay cannot be used together");
+  if (options.replay_then_play && options.replay_file.empty())
+    return bad("--replay-then-play needs --replay FILE");
+  if (options.show_version) {
+    std::printf("tidemarrow %s\n", TM_VERSION);
+    return options.verbose ? 3 : 1;
+  }
   return 0;
 }
 

@@ -50,6 +50,18 @@ struct Options {
   bool fullscreen = false;
   bool mute = false;
   int volume = 100;
+  // Where files live and the settings file.
+  std::string data_dir;     // --data-dir: overrides the data folder
+  std::string config_file;  // --config: another settings file
+  bool no_config = false;   // --no-config: read no settings file
+  bool verbose = false;     // with --version: where each file is
+  bool show_version = false;
+  // Demos.
+  std::string record_file;  // --record
+  std::string replay_file;  // --replay
+  bool replay_then_play = false;
+  // Which options the command line set (they override the settings file).
+  bool set_scale = false, set_fullscreen = false, set_mute = false, set_volume = false;
 };
 
 // Thrown out of any wait when --max-frames or --max-ms says the run is over;
@@ -58,7 +70,8 @@ struct StopRun {};
 
 // Parses the command line. Returns 0 to run, 1 when the program should exit 0
 // at once (--help, --version; text already printed), 2 for a bad option or
-// script (one line already printed to stderr).
+// script (one line already printed to stderr), 3 for --version --verbose
+// (the version is printed; the caller prints where each file is, exit 0).
 int parse_command_line(int argc, char** argv, Options& options);
 
 // Parses a key script; on failure returns false and sets `error` to one line
