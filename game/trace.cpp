@@ -1,6 +1,7 @@
 // The trace writer. Keys and their order are fixed: tools and tests read them.
 #include "game/trace.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -146,7 +147,14 @@ void trace_pass(uint64_t pass) {
     if (i) out += ",";
     put_int(out, high_scores[i]);
   }
-  out += "]}\n";
+  out += "]";
+  if (platform::options().trace_real_time) {
+    out += ",\"real_us\":";
+    put_int(out, std::chrono::duration_cast<std::chrono::microseconds>(
+                     std::chrono::steady_clock::now().time_since_epoch())
+                     .count());
+  }
+  out += "}\n";
   std::fwrite(out.data(), 1, out.size(), trace_file);
 }
 

@@ -29,6 +29,7 @@ constexpr const char* kHelp =
     "  --screenshot WHEN:FILE save the visible frame as PNG after pass N ('N')\n"
     "                         or at game clock N ms ('Nms'); repeatable\n"
     "  --trace FILE           write one JSON line per pass of the frame function\n"
+    "  --trace-real-time      add real_us (a steady clock) to every trace line\n"
     "  --audio-out FILE.wav   headless: write everything the game played\n"
     "  --clock-start N        headless: the virtual clock's first reading\n"
     "  --scale N              window size: N times 640 x 480\n"
@@ -85,6 +86,8 @@ int parse_command_line(int argc, char** argv, Options& options) {
       options.fullscreen = options.set_fullscreen = true;
     } else if (arg == "--mute") {
       options.mute = options.set_mute = true;
+    } else if (arg == "--trace-real-time") {
+      options.trace_real_time = true;
     } else if (arg == "--no-config") {
       options.no_config = true;
     } else if (arg == "--verbose") {

@@ -44,6 +44,10 @@ struct Options {
   uint32_t max_ms = 0;
   std::vector<Screenshot> screenshots;
   std::string trace_file;
+  // --trace-real-time: the trace also holds "real_us", microseconds of a
+  // steady clock at the end of each pass (for pacing measurements; it
+  // differs from run to run, so it is off by default).
+  bool trace_real_time = false;
   std::string audio_out;
   uint32_t clock_start = 0;
   int scale = 0;  // 0: the largest whole factor up to 2 that fits the desktop
