@@ -1,0 +1,49 @@
+// The asset generator writes the same bytes on every run, and the files in the
+// build folder are the ones it writes now.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<char> contents(const fs::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+TEST(AssetGenerator, RewritesTheBuildsFilesByteForByte) {
+  const fs::path build = TM_BUILD_DIR;
+  const fs::path generator = build / "tools" / "assets" / "tm_assetgen";
+  ASSERT_TRUE(fs::exists(generator)) << generator;
+  std::string pattern = (fs::temp_directory_path() / "tm_assetgen_XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const fs::path fresh = pattern;
+  std::string command = "'";
+  command += generator.string();
+  command += "' '";
+  command += fresh.string();
+  command += "'";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  int compared = 0;
+  for (const char* folder : {"graphics", "sounds"}) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(fresh / folder)) {
+      const fs::path built = build / folder / entry.path().filename();
+      ASSERT_TRUE(fs::exists(built)) << built;
+      EXPECT_TRUE(contents(entry.path()) == contents(built))
+          << built << " differs from a fresh run";
+      ++compared;
+    }
+  }
+  EXPECT_EQ(compared, 17 + 16);
+  fs::remove_all(fresh);
+}
+
+}  // namespace

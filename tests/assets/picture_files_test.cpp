@@ -1,0 +1,434 @@
+// The generated pictures under <build>/graphics: file format, the template
+// layout of the sprite frames, the transparency rule, seamless scrolling, and
+// that the game's text stays readable where it is drawn over them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Rgb {
+  int r = 0, g = 0, b = 0;
+};
+
+bool is_black(Rgb c) {
+  return c.r == 0 && c.g == 0 && c.b == 0;
+}
+
+// Packs to pixel value 0 in 5.6.5, the colour key the game leaves out.
+bool packs_to_zero(Rgb c) {
+  return c.r < 8 && c.g < 4 && c.b < 8;
+}
+
+uint32_t u32(const std::vector<uint8_t>& d, size_t at) {
+  return d[at] | d[at + 1] << 8 | d[at + 2] << 16 | static_cast<uint32_t>(d[at + 3]) << 24;
+}
+uint16_t u16(const std::vector<uint8_t>& d, size_t at) {
+  return static_cast<uint16_t>(d[at] | d[at + 1] << 8);
+}
+
+// A 24-bit bottom-up bitmap read strictly: every header field the game relies
+// on is checked, and the pixels come out top row first.
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<Rgb> pixels;
+  Rgb at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+::testing::AssertionResult read_picture(const std::string& name, Picture& out) {
+  const std::string path = std::string(TM_BUILD_DIR) + "/graphics/" + name;
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return ::testing::AssertionFailure() << "missing " << path;
+  const std::vector<uint8_t> d((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+  if (d.size() < 54) return ::testing::AssertionFailure() << name << ": shorter than its headers";
+  if (d[0] != 'B' || d[1] != 'M') return ::testing::AssertionFailure() << name << ": not BM";
+  if (u32(d, 2) != d.size())
+    return ::testing::AssertionFailure() << name << ": bfSize " << u32(d, 2);
+  const uint32_t offset = u32(d, 10);
+  if (u32(d, 14) != 40)
+    return ::testing::AssertionFailure() << name << ": info header size " << u32(d, 14);
+  const int32_t width = static_cast<int32_t>(u32(d, 18)), height = static_cast<int32_t>(u32(d, 22));
+  if (width <= 0 || height <= 0)
+    return ::testing::AssertionFailure() << name << ": not bottom-up or empty";
+  if (u16(d, 26) != 1 || u16(d, 28) != 24 || u32(d, 30) != 0)
+    return ::testing::AssertionFailure() << name << ": not uncompressed 24-bit";
+  const uint32_t row_bytes = (static_cast<uint32_t>(width) * 3 + 3) & ~3u;
+  const uint32_t size_image = u32(d, 34);
+  if (size_image != row_bytes * static_cast<uint32_t>(height))
+    return ::testing::AssertionFailure() << name << ": biSizeImage " << size_image;
+  // The game reads the pixels as the last biSizeImage bytes of the file.
+  if (offset < 54 || offset + static_cast<uint64_t>(size_image) != d.size())
+    return ::testing::AssertionFailure() << name << ": pixel data does not end the file";
+  out.width = width;
+  out.height = height;
+  out.pixels.assign(static_cast<size_t>(width) * height, {});
+  for (int y = 0; y < height; ++y) {
+    const size_t row = offset + static_cast<size_t>(height - 1 - y) * row_bytes;
+    for (int x = 0; x < width; ++x)
+      out.pixels[static_cast<size_t>(y) * width + x] = {d[row + x * 3 + 2], d[row + x * 3 + 1],
+                                                        d[row + x * 3]};
+    for (uint32_t pad = static_cast<uint32_t>(width) * 3; pad < row_bytes; ++pad)
+      if (d[row + pad] != 0)
+        return ::testing::AssertionFailure() << name << ": padding byte not zero";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// WCAG 2 relative luminance and contrast ratio.
+double channel(int c) {
+  const double v = c / 255.0;
+  return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+}
+double luminance(double r, double g, double b) {
+  return 0.2126 * channel(static_cast<int>(std::lround(r))) +
+         0.7152 * channel(static_cast<int>(std::lround(g))) +
+         0.0722 * channel(static_cast<int>(std::lround(b)));
+}
+double contrast(double l1, double l2) {
+  return (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05);
+}
+
+// Mean colour's luminance over columns [x0, x0 + w) (wrapping at the right
+// edge, as a scrolled background does) and rows [y0, y1].
+double mean_luminance(const Picture& p, int x0, int w, int y0, int y1) {
+  double r = 0, g = 0, b = 0;
+  int n = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int i = 0; i < w; ++i) {
+      const Rgb c = p.at((x0 + i) % p.width, y);
+      r += c.r;
+      g += c.g;
+      b += c.b;
+      ++n;
+    }
+  return luminance(r / n, g / n, b / n);
+}
+
+// ---------------------------------------------------------------------------
+// Format and layout.
+
+struct Template {
+  const char* name;
+  int frame_width, frame_height, frames;
+};
+
+// Frame sizes as the game creates its sprites; frames stacked in cells (0, i).
+const Template TEMPLATES[] = {
+    {"boat1.bmp", 146, 42, 3},      {"boat2.bmp", 146, 42, 3}, {"boat3.bmp", 146, 42, 3},
+    {"bullet2.bmp", 4, 4, 1},       {"charge1.bmp", 5, 7, 1},  {"submarine1.bmp", 170, 32, 1},
+    {"submarine2.bmp", 170, 32, 3}, {"plane1.bmp", 83, 44, 1}, {"plane2.bmp", 83, 44, 3},
+    {"plane3.bmp", 83, 44, 3},
+};
+
+const char* const BACKGROUNDS[] = {"sky1.bmp",   "water1.bmp", "water2.bmp",
+                                   "water3.bmp", "water4.bmp", "gameover.bmp"};
+
+class SpriteTemplate : public ::testing::TestWithParam<Template> {};
+
+TEST_P(SpriteTemplate, FramesSitInBlackGridCells) {
+  const Template t = GetParam();
+  Picture p;
+  ASSERT_TRUE(read_picture(t.name, p));
+  ASSERT_GE(p.width, t.frame_width + 2);
+  ASSERT_GE(p.height, t.frames * (t.frame_height + 1) + 1);
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const bool in_frame = x >= 1 && x <= t.frame_width && y % (t.frame_height + 1) != 0 &&
+                            y / (t.frame_height + 1) < t.frames;
+      if (!in_frame) {
+        ASSERT_TRUE(is_black(p.at(x, y)))
+            << t.name << " grid or unused pixel (" << x << ", " << y << ")";
+      }
+    }
+  }
+  for (int i = 0; i < t.frames; ++i) {
+    int opaque = 0;
+    for (int y = 0; y < t.frame_height; ++y)
+      for (int x = 0; x < t.frame_width; ++x)
+        opaque += !is_black(p.at(1 + x, 1 + i * (t.frame_height + 1) + y));
+    EXPECT_GT(opaque, t.frame_width * t.frame_height / 20)
+        << t.name << " frame " << i << " is nearly empty";
+  }
+}
+
+TEST_P(SpriteTemplate, AnimationFramesDiffer) {
+  const Template t = GetParam();
+  Picture p;
+  ASSERT_TRUE(read_picture(t.name, p));
+  for (int i = 1; i < t.frames; ++i) {
+    int changed = 0;
+    for (int y = 0; y < t.frame_height; ++y)
+      for (int x = 0; x < t.frame_width; ++x) {
+        const Rgb a = p.at(1 + x, 1 + (i - 1) * (t.frame_height + 1) + y);
+        const Rgb b = p.at(1 + x, 1 + i * (t.frame_height + 1) + y);
+        changed += a.r != b.r || a.g != b.g || a.b != b.b;
+      }
+    EXPECT_GT(changed, 20) << t.name << ": frame " << i << " looks like frame " << i - 1;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Graphics, SpriteTemplate, ::testing::ValuesIn(TEMPLATES),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           return n.substr(0, n.find('.'));
+                         });
+
+// Frame i of a template, pixel (x, y) in frame coordinates.
+Rgb frame_pixel(const Picture& p, const Template& t, int i, int x, int y) {
+  return p.at(1 + x, 1 + i * (t.frame_height + 1) + y);
+}
+
+double pixel_luminance(Rgb c) {
+  return luminance(c.r, c.g, c.b);
+}
+
+// The barrel is drawn from column 75 of the hull on the row just above the
+// sprite: the gun house must stand there, on the hull's top row, in every
+// frame of every hull.
+TEST(Destroyer, GunHouseStandsUnderTheBarrelPivot) {
+  for (int k = 0; k < 3; ++k) {
+    const Template& t = TEMPLATES[k];
+    Picture p;
+    ASSERT_TRUE(read_picture(t.name, p));
+    for (int i = 0; i < t.frames; ++i) {
+      EXPECT_FALSE(is_black(frame_pixel(p, t, i, 75, 0))) << t.name << " frame " << i;
+      int housing = 0;
+      for (int x = 65; x <= 85; ++x) housing += !is_black(frame_pixel(p, t, i, x, 2));
+      EXPECT_GE(housing, 15) << t.name << " frame " << i;
+    }
+  }
+}
+
+// Depth charges leave from column 43 under the hull, which floats with its
+// waterline near row 36 (screen row 227).
+TEST(Destroyer, HullSitsInTheWaterOverTheChargeColumn) {
+  const Template& t = TEMPLATES[0];
+  Picture p;
+  ASSERT_TRUE(read_picture(t.name, p));
+  for (int i = 0; i < t.frames; ++i) {
+    int lowest = -1;
+    for (int y = 0; y < t.frame_height; ++y)
+      if (!is_black(frame_pixel(p, t, i, 43, y))) lowest = y;
+    EXPECT_GE(lowest, 38) << "frame " << i;
+  }
+}
+
+// A damaged hull stands still on frame 1, so that frame must show the damage.
+TEST(Destroyer, ShownFrameOfEachDamageStateDiffers) {
+  Picture intact, damaged, wrecked;
+  ASSERT_TRUE(read_picture("boat1.bmp", intact));
+  ASSERT_TRUE(read_picture("boat2.bmp", damaged));
+  ASSERT_TRUE(read_picture("boat3.bmp", wrecked));
+  const Template& t = TEMPLATES[0];
+  auto changed = [&](const Picture& a, const Picture& b) {
+    int n = 0;
+    for (int y = 0; y < t.frame_height; ++y)
+      for (int x = 0; x < t.frame_width; ++x) {
+        const Rgb c = frame_pixel(a, t, 1, x, y), d = frame_pixel(b, t, 1, x, y);
+        n += c.r != d.r || c.g != d.g || c.b != d.b;
+      }
+    return n;
+  };
+  const int area = t.frame_width * t.frame_height;
+  EXPECT_GT(changed(intact, damaged), area / 20);
+  EXPECT_GT(changed(damaged, wrecked), area / 20);
+}
+
+// The shell is a bright tracer; the charge a dark drum with light rims, so that
+// it shows against the bright surface water and the deep alike.
+TEST(Projectiles, ShellIsBrightAndChargeIsADarkDrum) {
+  Picture shell, charge;
+  ASSERT_TRUE(read_picture("bullet2.bmp", shell));
+  ASSERT_TRUE(read_picture("charge1.bmp", charge));
+  double sum = 0;
+  int n = 0;
+  for (int y = 1; y <= 4; ++y)
+    for (int x = 1; x <= 4; ++x)
+      if (!is_black(shell.at(x, y))) {
+        sum += pixel_luminance(shell.at(x, y));
+        ++n;
+      }
+  ASSERT_GT(n, 0);
+  EXPECT_GT(sum / n, 0.5);
+  int dark = 0, light = 0;
+  for (int y = 1; y <= 7; ++y)
+    for (int x = 1; x <= 5; ++x) {
+      const Rgb c = charge.at(x, y);
+      if (is_black(c)) continue;
+      dark += pixel_luminance(c) < 0.08;
+      light += pixel_luminance(c) > 0.3;
+    }
+  EXPECT_GT(dark, 10);
+  EXPECT_GT(light, 4);
+}
+
+TEST(Backgrounds, AreFullScreen) {
+  for (const char* name : BACKGROUNDS) {
+    Picture p;
+    ASSERT_TRUE(read_picture(name, p));
+    EXPECT_EQ(p.width, 640) << name;
+    EXPECT_EQ(p.height, 480) << name;
+  }
+}
+
+TEST(Icon, IsSquareWithTransparentCorners) {
+  Picture p;
+  ASSERT_TRUE(read_picture("icon.bmp", p));
+  ASSERT_EQ(p.width, 64);
+  ASSERT_EQ(p.height, 64);
+  EXPECT_TRUE(is_black(p.at(0, 0)));
+  EXPECT_TRUE(is_black(p.at(63, 63)));
+  EXPECT_FALSE(is_black(p.at(32, 32)));
+}
+
+// ---------------------------------------------------------------------------
+// Transparency.
+
+// Dark paint must never turn into the colour key: a pixel is either pure black
+// (meant to be left out) or a colour that stays visible in 5.6.5.
+TEST(Transparency, OnlyPureBlackPacksToZero) {
+  std::vector<std::string> names(std::begin(BACKGROUNDS), std::end(BACKGROUNDS));
+  for (const Template& t : TEMPLATES) names.push_back(t.name);
+  names.push_back("icon.bmp");
+  for (const std::string& name : names) {
+    Picture p;
+    ASSERT_TRUE(read_picture(name, p));
+    int near_black = 0;
+    for (const Rgb& c : p.pixels) near_black += packs_to_zero(c) && !is_black(c);
+    EXPECT_EQ(near_black, 0) << name << " has dark pixels that would vanish as transparent";
+  }
+}
+
+// Pictures drawn opaque, or drawn with black left out but meant to cover the
+// whole frame, hold no transparent pixel at all.
+TEST(Transparency, OpaqueBackgroundsHaveNoHoles) {
+  for (const char* name : {"sky1.bmp", "water2.bmp", "water3.bmp", "water4.bmp"}) {
+    Picture p;
+    ASSERT_TRUE(read_picture(name, p));
+    int holes = 0;
+    for (const Rgb& c : p.pixels) holes += packs_to_zero(c);
+    EXPECT_EQ(holes, 0) << name;
+  }
+}
+
+// water1 is drawn over the sky: above its surface it is transparent, from the
+// surface (near the destroyer's waterline, row 227) down it is solid water.
+TEST(Transparency, Water1IsBlackAboveTheSurfaceAndSolidBelow) {
+  Picture p;
+  ASSERT_TRUE(read_picture("water1.bmp", p));
+  for (int x = 0; x < p.width; ++x) {
+    int surface = 0;
+    while (surface < p.height && is_black(p.at(x, surface))) ++surface;
+    ASSERT_GE(surface, 221) << "column " << x;
+    ASSERT_LE(surface, 232) << "column " << x;
+    for (int y = surface; y < p.height; ++y)
+      ASSERT_FALSE(packs_to_zero(p.at(x, y))) << "hole at " << x << ", " << y;
+  }
+}
+
+TEST(Transparency, GameOverLetsThePlayShowThrough) {
+  Picture p;
+  ASSERT_TRUE(read_picture("gameover.bmp", p));
+  int black = 0;
+  for (const Rgb& c : p.pixels) black += is_black(c);
+  EXPECT_GT(black, static_cast<int>(p.pixels.size()) * 6 / 10);
+  EXPECT_LT(black, static_cast<int>(p.pixels.size()) * 95 / 100);
+}
+
+// ---------------------------------------------------------------------------
+// Scrolling: the backgrounds move a pixel a frame with wrap-around, so the
+// seam between the last and the first column must look like any other pair of
+// neighbouring columns.
+class Seamless : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Seamless, LastColumnRunsIntoTheFirst) {
+  Picture p;
+  ASSERT_TRUE(read_picture(GetParam(), p));
+  auto step = [&](int x0, int x1, int y) {
+    const Rgb a = p.at(x0, y), b = p.at(x1, y);
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+  };
+  std::vector<int> steps;
+  for (int y = 0; y < p.height; ++y)
+    for (int x = 0; x + 1 < p.width; ++x) steps.push_back(step(x, x + 1, y));
+  std::nth_element(steps.begin(), steps.begin() + steps.size() * 995 / 1000, steps.end());
+  const int usual = steps[steps.size() * 995 / 1000];
+  int jumps = 0;
+  for (int y = 0; y < p.height; ++y) jumps += step(p.width - 1, 0, y) > usual;
+  EXPECT_LE(jumps, p.height * 2 / 100)
+      << GetParam() << ": " << jumps << " rows jump at the seam (usual step " << usual << ")";
+}
+
+INSTANTIATE_TEST_SUITE_P(Graphics, Seamless,
+                         ::testing::Values("sky1.bmp", "water1.bmp", "water3.bmp", "water4.bmp"),
+                         [](const auto& info) {
+                           std::string n = info.param;
+                           return n.substr(0, n.find('.'));
+                         });
+
+// ---------------------------------------------------------------------------
+// Readability.
+
+// The two black head-up lines of every level, at (5, 5) and (540, 460) in
+// 13-pixel text. The backgrounds scroll under them, so every horizontal
+// offset is checked: black needs 4.5:1 against the mean colour under the line.
+struct HudBand {
+  const char* picture;
+  int x, width, top, bottom;
+};
+
+const HudBand HUD_BANDS[] = {
+    {"sky1.bmp", 5, 195, 5, 20},        {"water3.bmp", 5, 195, 5, 20},
+    {"water4.bmp", 5, 195, 5, 20},      {"water1.bmp", 540, 100, 460, 475},
+    {"water3.bmp", 540, 100, 460, 475}, {"water4.bmp", 540, 100, 460, 475},
+};
+
+TEST(Readability, BlackHeadUpLinesReadAtEveryScrollOffset) {
+  for (const HudBand& band : HUD_BANDS) {
+    Picture p;
+    ASSERT_TRUE(read_picture(band.picture, p));
+    double worst = 1e9;
+    for (int offset = 0; offset < p.width; ++offset)
+      worst = std::min(worst, contrast(0.0, mean_luminance(p, band.x + offset, band.width, band.top,
+                                                           band.bottom)));
+    EXPECT_GE(worst, 4.5) << band.picture << " rows " << band.top << ".." << band.bottom;
+  }
+}
+
+// The story, briefing and score screens draw white, teal and red lines over
+// water2. Each line's box: from its position, about 7 pixels a character of
+// its longest text, 16 rows high.
+struct TextLine {
+  int x, y, chars;
+};
+
+const TextLine SCREEN_LINES[] = {
+    {10, 10, 44},   {235, 160, 10}, {167, 180, 48}, {465, 460, 25}, {480, 460, 22},
+    {314, 80, 10},  {314, 100, 14}, {314, 120, 14}, {314, 140, 14}, {314, 160, 14},
+    {314, 180, 14}, {314, 200, 24}, {314, 260, 27}, {314, 280, 19},
+};
+
+TEST(Readability, ScreenTextReadsOnWater2) {
+  Picture p;
+  ASSERT_TRUE(read_picture("water2.bmp", p));
+  std::vector<TextLine> lines(std::begin(SCREEN_LINES), std::end(SCREEN_LINES));
+  for (int y = 100; y <= 200; y += 20) lines.push_back({20, y, 88});
+  for (int y = 260; y <= 360; y += 20) lines.push_back({20, y, 75});
+  const double white = 1.0, red = luminance(255, 0, 0), teal = luminance(0, 150, 180);
+  for (const TextLine& line : lines) {
+    const int width = std::min(p.width - line.x, line.chars * 7);
+    const double under = mean_luminance(p, line.x, width, line.y, line.y + 15);
+    EXPECT_GE(contrast(white, under), 4.5) << "white at (" << line.x << ", " << line.y << ")";
+    EXPECT_GE(contrast(teal, under), 3.0) << "teal at (" << line.x << ", " << line.y << ")";
+    EXPECT_GE(contrast(red, under), 3.0) << "red at (" << line.x << ", " << line.y << ")";
+  }
+}
+
+}  // namespace

@@ -1,0 +1,591 @@
+// The full-screen pictures: the daylight sky, the four seas and the game-over
+// overlay. The sky and the play-level seas scroll one pixel a frame with
+// wrap-around, so everything on them is drawn on a canvas that wraps in x.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+#include "tools/assets/canvas.h"
+#include "tools/assets/font.h"
+#include "tools/assets/noise.h"
+#include "tools/assets/pictures.h"
+
+namespace assets {
+
+namespace {
+
+constexpr double TAU = 2.0 * std::numbers::pi;
+constexpr int W = SCREEN_WIDTH;
+constexpr int H = SCREEN_HEIGHT;
+
+// Column x brought into the picture's width, for hashing details that must
+// repeat across the wrap-around.
+uint32_t wrapped(int x) {
+  return static_cast<uint32_t>(((x % W) + W) % W);
+}
+
+double smoothstep(double e0, double e1, double x) {
+  const double t = std::clamp((x - e0) / (e1 - e0), 0.0, 1.0);
+  return t * t * (3 - 2 * t);
+}
+
+// A sine swell that fits the picture's width a whole number of times, so the
+// surface it shapes is periodic in x.
+struct Swell {
+  int waves;
+  double amplitude;
+  double phase;
+};
+
+double swell_sum(const std::vector<Swell>& swells, double x) {
+  double s = 0;
+  for (const Swell& w : swells) s += w.amplitude * std::sin(TAU * w.waves * x / W + w.phase);
+  return s;
+}
+
+// How a sea looks from the surface down to the sand.
+struct SeaLook {
+  std::vector<Swell> surface;  // around SEA_LEVEL
+  std::vector<Swell> seabed;   // around SAND_LEVEL
+  Colour crest;                // wave tops
+  Colour foam;                 // whitecaps and bubbles
+  Colour shallow;              // just under the surface
+  Colour deep;                 // just above the sand
+  double shafts;               // strength of the light shafts, 0..1
+  double whitecaps;            // share of the surface carrying foam, 0..1
+  Colour sand;
+  Colour sand_shadow;
+  Colour weed;
+  Colour rock;
+  uint32_t seed;
+};
+
+// The sand is a light band along the bottom, under the head-up line at
+// (540, 460), so that black text stays readable on it.
+constexpr int SAND_LEVEL = 451;
+
+int surface_row(const SeaLook& look, int x) {
+  return SEA_LEVEL + static_cast<int>(std::lround(swell_sum(look.surface, x)));
+}
+
+int sand_row(const SeaLook& look, int x) {
+  return SAND_LEVEL + static_cast<int>(std::lround(swell_sum(look.seabed, x)));
+}
+
+void paint_water_column(Canvas& c, const SeaLook& look, const PeriodicNoise& noise, int x) {
+  const int top = surface_row(look, x);
+  const int sand = sand_row(look, x);
+  // A crest is where the surface stands higher than a little to either side.
+  const double rise = (surface_row(look, x - 6) + surface_row(look, x + 6)) / 2.0 - top;
+  for (int y = top; y < sand; ++y) {
+    const double d = y - top;
+    const double t = std::pow(d / (sand - top), 0.75);
+    Colour col = mix(look.shallow, look.deep, t);
+    // Light shafts slant down from the surface; x + k*y keeps them periodic.
+    const double shaft = noise.value(x + 0.5 * (y - SEA_LEVEL), 7, 32) * 0.7 +
+                         noise.value(x + 0.5 * (y - SEA_LEVEL), 9, 16) * 0.3;
+    col = mix(col, look.crest,
+              look.shafts * 0.35 * smoothstep(0.5, 0.85, shaft) * std::exp(-d / 150));
+    // Ripples of light just under the surface.
+    const double ripple = noise.value(x, y * 4.0, 8);
+    col = mix(col, look.crest, 0.22 * smoothstep(0.6, 0.9, ripple) * std::exp(-d / 25));
+    // The underside of the surface catches the light.
+    if (d < 3) col = mix(col, look.crest, 0.45 - 0.15 * d);
+    c.set(x, y, col);
+  }
+  // Foam on the crests: the top row white where the wave stands high.
+  const double cap = noise.fractal(x, 3, 16, 3);
+  if (rise > 0.3 || cap > 1.0 - look.whitecaps)
+    c.set(x, top, mix(look.crest, look.foam, 0.5 + 0.5 * cap));
+  if (cap > 1.0 - look.whitecaps * 0.5) {
+    c.set(x, top + 1, mix(look.crest, look.foam, cap));
+    c.set(x, top - 1, mix(look.crest, look.foam, cap));
+  }
+}
+
+void paint_sand_column(Canvas& c, const SeaLook& look, const PeriodicNoise& noise, int x) {
+  const int top = sand_row(look, x);
+  for (int y = top; y < H; ++y) {
+    const double grain = noise.fractal(x, y * 2.0, 16, 4);
+    const double ripple =
+        0.5 + 0.5 * std::sin(TAU * 40 * x / W + y * 1.3 + 6 * noise.value(x, y, 32));
+    double light = 0.86 + 0.22 * (grain - 0.5) - 0.08 * ripple;
+    if (y == top) light -= 0.18;  // the lip of the sand casts a little shadow
+    Colour col = mix(look.sand_shadow, look.sand, std::clamp(light, 0.0, 1.0));
+    // The first rows still lie in the water's tint.
+    col = mix(col, look.deep, 0.35 * std::exp(-(y - top) / 2.5));
+    c.set(x, y, col);
+  }
+}
+
+void paint_rocks(Canvas& c, const SeaLook& look, Rng& rng, int count) {
+  for (int i = 0; i < count; ++i) {
+    const double cx = rng.range(0, W), rx = rng.range(9, 26), ry = rng.range(6, 14);
+    const double lit = rng.range(0.85, 1.1);
+    const int x0 = static_cast<int>(cx - rx), x1 = static_cast<int>(cx + rx);
+    for (int x = x0; x <= x1; ++x) {
+      const int floor_y = sand_row(look, x) + 1;
+      for (int y = floor_y - static_cast<int>(ry) - 1; y < floor_y; ++y) {
+        const double dx = (x + 0.5 - cx) / rx, dy = (y + 0.5 - floor_y) / ry;
+        if (dx * dx + dy * dy > 1.0) continue;
+        // Lit from above left: lighter toward the top-left edge.
+        const double light = lit * (0.75 - 0.35 * dy - 0.15 * dx) + 0.1 * hash01(wrapped(x), y, 77);
+        c.set(x, y, shade(look.rock, std::clamp(light, 0.45, 1.25)));
+      }
+    }
+  }
+}
+
+void paint_weeds(Canvas& c, const SeaLook& look, Rng& rng, int count) {
+  for (int i = 0; i < count; ++i) {
+    const double base_x = rng.range(0, W);
+    const int base_y = sand_row(look, static_cast<int>(base_x)) + 1;
+    const int height = rng.between(18, 58);
+    const double phase = rng.range(0, TAU), sway = rng.range(2, 5);
+    for (int t = 0; t < height; ++t) {
+      const double f = static_cast<double>(t) / height;
+      const double x = base_x + sway * std::sin(t * 0.16 + phase) * f;
+      const Colour col = mix(shade(look.weed, 0.75), look.weed, f);
+      const int width = t < height - 4 ? 2 : 1;
+      for (int k = 0; k < width; ++k) c.set(static_cast<int>(std::floor(x)) + k, base_y - t, col);
+    }
+  }
+}
+
+void paint_bubbles(Canvas& c, const SeaLook& look, Rng& rng, int count) {
+  for (int i = 0; i < count; ++i) {
+    const int x = static_cast<int>(rng.range(0, W));
+    const int y = static_cast<int>(rng.range(SEA_LEVEL + 12, SAND_LEVEL - 20));
+    const double a = rng.range(0.25, 0.55);
+    c.blend(x, y, look.foam, a);
+    if (rng.uniform() < 0.3) {
+      c.blend(x + 1, y, look.foam, a * 0.6);
+      c.blend(x, y - 1, look.foam, a * 0.6);
+    }
+  }
+}
+
+// Everything from the surface down: water, light, sand, rocks, weed, bubbles.
+void paint_sea(Canvas& c, const SeaLook& look) {
+  const PeriodicNoise noise(look.seed, W);
+  for (int x = 0; x < W; ++x) paint_water_column(c, look, noise, x);
+  for (int x = 0; x < W; ++x) paint_sand_column(c, look, noise, x);
+  Rng rng(look.seed * 31 + 7);
+  paint_rocks(c, look, rng, 9);
+  paint_weeds(c, look, rng, 26);
+  paint_bubbles(c, look, rng, 90);
+}
+
+// A vertical gradient through a list of (row, colour) stops.
+struct Stop {
+  double row;
+  Colour colour;
+};
+
+Colour gradient(const std::vector<Stop>& stops, double y) {
+  if (y <= stops.front().row) return stops.front().colour;
+  for (size_t i = 1; i < stops.size(); ++i) {
+    if (y <= stops[i].row) {
+      const double t = (y - stops[i - 1].row) / (stops[i].row - stops[i - 1].row);
+      return mix(stops[i - 1].colour, stops[i].colour, smoothstep(0, 1, t));
+    }
+  }
+  return stops.back().colour;
+}
+
+void paint_gradient(Canvas& c, const std::vector<Stop>& stops, int y0, int y1) {
+  for (int y = y0; y < y1; ++y) {
+    const Colour col = gradient(stops, y);
+    for (int x = 0; x < W; ++x) c.set(x, y, col);
+  }
+}
+
+// A heaped cloud: soft puffs along a dome, lit from above.
+struct CloudLook {
+  Colour lit;
+  Colour shadow;
+  double alpha;
+};
+
+void paint_cumulus(Canvas& c, Rng& rng, double cx, double base_y, double width, double height,
+                   const CloudLook& look) {
+  const int x0 = static_cast<int>(cx - width / 2 - 20), x1 = static_cast<int>(cx + width / 2 + 20);
+  const int y0 = static_cast<int>(base_y - height - 20), y1 = static_cast<int>(base_y + 4);
+  const int bw = x1 - x0, bh = y1 - y0;
+  std::vector<double> cover(static_cast<size_t>(bw) * bh, 0.0);
+  const int puffs = std::max(4, static_cast<int>(width / 9));
+  for (int i = 0; i < puffs; ++i) {
+    const double u = rng.range(-0.5, 0.5);
+    const double px = cx + u * width;
+    const double dome = std::sqrt(std::max(0.0, 1 - 4 * u * u));
+    const double r = rng.range(0.35, 0.6) * height * (0.5 + 0.6 * dome);
+    const double py = base_y - r * 0.8 - dome * height * rng.range(0.2, 0.55);
+    for (int y = std::max(y0, static_cast<int>(py - r - 2));
+         y < std::min(y1, static_cast<int>(py + r + 2)); ++y) {
+      for (int x = static_cast<int>(px - r - 2); x < static_cast<int>(px + r + 2); ++x) {
+        if (x < x0 || x >= x1) continue;
+        const double d = std::hypot(x + 0.5 - px, (y + 0.5 - py) * 1.15);
+        double& v = cover[static_cast<size_t>(y - y0) * bw + (x - x0)];
+        v = std::max(v, std::clamp((r - d) / 2.5, 0.0, 1.0));
+      }
+    }
+  }
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) {
+      double v = cover[static_cast<size_t>(y - y0) * bw + (x - x0)];
+      if (y > base_y) v *= std::clamp(1 - (y - base_y) / 3.0, 0.0, 1.0);  // flat base
+      if (v <= 0) continue;
+      const double up = std::clamp((base_y - y) / height, 0.0, 1.0);
+      const double texture = hash01(wrapped(x), y, 5) * 0.08;
+      c.blend(x, y, mix(look.shadow, look.lit, std::clamp(0.15 + 0.9 * up + texture, 0.0, 1.0)),
+              v * look.alpha);
+    }
+  }
+}
+
+// A thin horizontal streak of cloud.
+void paint_streak(Canvas& c, double cx, double cy, double length, double thickness, Colour col,
+                  double alpha) {
+  c.blend_ellipse(cx, cy, length / 2, thickness / 2, col, alpha);
+}
+
+// A gull seen from afar: two small wing arcs.
+void paint_gull(Canvas& c, int x, int y, Colour col) {
+  const int shape[][2] = {{-3, -1}, {-2, -1}, {-1, 0}, {0, 1}, {1, 0},
+                          {2, -1},  {3, -1},  {-4, 0}, {4, 0}};
+  for (const auto& p : shape) c.set(x + p[0], y + p[1], col);
+}
+
+// A distant island on the horizon: a ridge of noise under a rounded envelope.
+void paint_island(Canvas& c, const PeriodicNoise& noise, double cx, double half_width, double peak,
+                  Colour near_col, Colour haze_col) {
+  for (int x = static_cast<int>(cx - half_width); x <= static_cast<int>(cx + half_width); ++x) {
+    const double u = (x - cx) / half_width;
+    const double envelope = std::pow(std::max(0.0, 1 - u * u), 0.7);
+    const double ridge = 0.55 + 0.45 * noise.fractal(x, 0, 32, 4);
+    const int top = HORIZON - static_cast<int>(std::lround(peak * envelope * ridge));
+    for (int y = top; y <= HORIZON; ++y) {
+      const double haze = static_cast<double>(y - top) / std::max(1, HORIZON - top);
+      c.set(x, y, mix(near_col, haze_col, 0.2 + 0.6 * haze));
+    }
+  }
+}
+
+// The open sea between the horizon and the near surface, with sun glints.
+void paint_far_sea(Canvas& c, const PeriodicNoise& noise, Colour near_horizon, Colour near,
+                   Colour glint, double glints) {
+  for (int y = HORIZON; y < H; ++y) {
+    const double t = std::clamp((y - HORIZON) / 18.0, 0.0, 1.0);
+    for (int x = 0; x < W; ++x) {
+      Colour col = mix(near_horizon, near, t);
+      const double g = noise.value(x, y * 6.0, 8);
+      if (g > 1 - glints) col = mix(col, glint, 0.5);
+      c.set(x, y, col);
+    }
+  }
+}
+
+// A battleship at anchor seen against the night sky: hull, turrets, the
+// lattice masts of the fleet of 1941, and a funnel.
+void paint_battleship(Canvas& c, int x, int waterline, int length, Colour col, Colour lights) {
+  const double s = length / 150.0;
+  auto X = [&](double u) { return x + u * s; };
+  auto Y = [&](double v) { return waterline - v * s; };
+  c.fill_polygon({{X(0), Y(0)}, {X(150), Y(0)}, {X(154), Y(9)}, {X(-2), Y(7)}}, col);
+  c.fill_polygon({{X(48), Y(7)}, {X(104), Y(7)}, {X(100), Y(16)}, {X(52), Y(16)}}, col);
+  for (double tx : {18.0, 34.0, 112.0, 128.0})
+    c.fill_polygon({{X(tx - 6), Y(7)}, {X(tx + 6), Y(7)}, {X(tx + 4), Y(12)}, {X(tx - 4), Y(12)}},
+                   col);
+  c.fill_polygon({{X(70), Y(16)}, {X(80), Y(16)}, {X(79), Y(30)}, {X(71), Y(30)}}, col);
+  for (double mx : {58.0, 94.0}) {
+    // Cage mast: crossed diagonal lines in a tapered frame, topped by a top.
+    const int bottom = static_cast<int>(Y(16)), top = static_cast<int>(Y(46));
+    for (int y = top; y <= bottom; ++y) {
+      const double f = static_cast<double>(y - top) / (bottom - top);
+      const double half = (2.0 + 3.5 * f) * s;
+      const int phase = (y - top) % 4;
+      c.set(static_cast<int>(X(mx) - half + phase * half / 2), y, col);
+      c.set(static_cast<int>(X(mx) + half - phase * half / 2), y, col);
+    }
+    c.fill_rect(static_cast<int>(X(mx - 5)), static_cast<int>(Y(50)), static_cast<int>(X(mx + 5)),
+                static_cast<int>(Y(45)), col);
+  }
+  for (int i = 0; i < 5; ++i)
+    c.set(static_cast<int>(X(20 + i * 27)), static_cast<int>(Y(3)), lights);
+}
+
+}  // namespace
+
+Canvas draw_sky1() {
+  Canvas c(W, H, true);
+  const PeriodicNoise noise(101, W);
+  // Blue overhead, hazy toward the horizon; light enough at the top that the
+  // black head-up line stays readable.
+  paint_gradient(c,
+                 {{0, {112, 168, 224}},
+                  {60, {104, 160, 220}},
+                  {150, {150, 192, 228}},
+                  {HORIZON, {198, 220, 232}}},
+                 0, HORIZON);
+  // The sun and its glow.
+  c.glow(470, 70, 110, 110, {255, 250, 230}, 0.45);
+  c.glow(470, 70, 30, 30, {255, 252, 240}, 0.6);
+  c.fill_ellipse(470, 70, 13, 13, {255, 253, 240});
+  // A light haze of high cloud along the top edge.
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const double density = noise.fractal(x, y * 2.5, 64, 5) + 0.42 - y / 55.0;
+      c.blend(x, y, mix({214, 228, 240}, {250, 252, 255}, noise.value(x, y, 8)),
+              smoothstep(0.45, 0.75, density));
+    }
+  }
+  // Fair-weather cumulus in three rows, smaller toward the horizon.
+  Rng rng(11);
+  const CloudLook cumulus{{252, 252, 250}, {172, 186, 206}, 0.95};
+  for (int i = 0; i < 5; ++i)
+    paint_cumulus(c, rng, 40 + i * 128 + rng.range(-20, 20), rng.range(95, 120), rng.range(70, 110),
+                  rng.range(22, 34), cumulus);
+  for (int i = 0; i < 6; ++i)
+    paint_cumulus(c, rng, 90 + i * 107 + rng.range(-15, 15), rng.range(150, 165), rng.range(40, 70),
+                  rng.range(12, 18), cumulus);
+  for (int i = 0; i < 6; ++i)
+    paint_cumulus(c, rng, 40 + i * 107 + rng.range(-10, 10), rng.range(194, 200), rng.range(34, 56),
+                  rng.range(5, 7), {{236, 238, 242}, {182, 196, 210}, 0.8});
+  // Oahu's ridges in the haze, and a smaller island further off.
+  paint_island(c, noise, 390, 150, 30, {96, 128, 132}, {168, 196, 206});
+  paint_island(c, noise, 80, 55, 12, {124, 152, 162}, {176, 202, 214});
+  paint_far_sea(c, noise, {104, 150, 176}, {58, 118, 152}, {210, 230, 238}, 0.06);
+  for (int i = 0; i < 7; ++i)
+    paint_gull(c, static_cast<int>(rng.range(0, W)), static_cast<int>(rng.range(40, 170)),
+               {70, 76, 84});
+  return c;
+}
+
+Canvas draw_water1() {
+  Canvas c(W, H, true);  // all black: the sky shows through above the surface
+  SeaLook look{{{3, 1.3, 0.4}, {8, 0.9, 1.9}, {17, 0.5, 4.0}},
+               {{3, 2.5, 1.0}, {7, 1.5, 2.2}},
+               {156, 214, 224},
+               {236, 246, 248},
+               {46, 134, 164},
+               {16, 52, 92},
+               1.0,
+               0.12,
+               {214, 198, 152},
+               {160, 140, 104},
+               {52, 112, 66},
+               {104, 112, 104},
+               17};
+  paint_sea(c, look);
+  return c;
+}
+
+Canvas draw_water2() {
+  Canvas c(W, H);
+  const PeriodicNoise noise(202, W);
+  // Night sky over the harbour: dark navy everywhere, never pure black, so that
+  // white, teal and red lines all read on it.
+  paint_gradient(c, {{0, {12, 18, 44}}, {150, {18, 26, 58}}, {236, {26, 36, 70}}}, 0, 236);
+  Rng rng(21);
+  for (int i = 0; i < 170; ++i) {
+    const int x = static_cast<int>(rng.range(0, W)), y = static_cast<int>(rng.range(0, 200));
+    c.blend(x, y, {170, 178, 205}, rng.range(0.2, 0.6));
+  }
+  // The moon, up in the corner where no line of text runs.
+  c.glow(590, 48, 46, 46, {70, 80, 120}, 0.45);
+  c.fill_ellipse(590, 48, 13, 13, {214, 214, 192});
+  c.fill_ellipse(585, 45, 3, 3, {190, 190, 172});
+  c.fill_ellipse(594, 53, 2, 2, {196, 196, 178});
+  // Hills behind the harbour, and the fleet at anchor.
+  for (int x = 0; x < W; ++x) {
+    const int top = 236 - static_cast<int>(10 + 34 * noise.fractal(x, 0, 64, 4) *
+                                                    (0.6 + 0.4 * std::sin(x * 0.006)));
+    for (int y = top; y < 236; ++y) c.set(x, y, {16, 22, 44});
+  }
+  const Colour silhouette{9, 13, 28};
+  paint_battleship(c, 40, 238, 150, silhouette, {120, 104, 56});
+  paint_battleship(c, 230, 240, 170, silhouette, {120, 104, 56});
+  paint_battleship(c, 440, 237, 130, silhouette, {120, 104, 56});
+  // Dark water with faint swell and the moon's path.
+  for (int y = 236; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const double t = (y - 236.0) / (H - 236);
+      Colour col = mix({20, 30, 62}, {10, 16, 38}, t);
+      const double swell = noise.value(x, y * 5.0, 16);
+      col = mix(col, {34, 48, 86}, 0.6 * smoothstep(0.62, 0.9, swell));
+      const double path = std::exp(-std::pow((x - 590) / (16.0 + 40 * t), 2));
+      if (noise.value(x, y * 3.0, 4) > 0.7) col = mix(col, {120, 124, 130}, 0.55 * path);
+      c.set(x, y, col);
+    }
+  }
+  return c;
+}
+
+Canvas draw_water3() {
+  Canvas c(W, H, true);
+  const PeriodicNoise noise(303, W);
+  // Sunset: warm toward the horizon, deep violet above.
+  paint_gradient(c,
+                 {{0, {120, 92, 142}},
+                  {60, {132, 96, 148}},
+                  {130, {196, 118, 126}},
+                  {180, {236, 146, 94}},
+                  {HORIZON, {252, 186, 104}}},
+                 0, HORIZON);
+  c.glow(400, HORIZON, 170, 90, {255, 214, 140}, 0.55);
+  c.glow(400, HORIZON, 40, 34, {255, 236, 180}, 0.6);
+  c.fill_ellipse(400, HORIZON, 17, 17, {255, 232, 168});
+  // Long streaks of cloud, dark against the glow with lit undersides.
+  Rng rng(31);
+  for (int i = 0; i < 14; ++i) {
+    const double cx = rng.range(0, W), cy = rng.range(120, 200), len = rng.range(60, 170);
+    paint_streak(c, cx, cy, len, rng.range(3, 6), {126, 78, 104}, 0.75);
+    paint_streak(c, cx + 4, cy + 2, len * 0.8, 2, {255, 170, 110}, 0.5);
+  }
+  // A deck of high cloud lit rose and gold by the low sun along the top edge.
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const double edge = 30 + 22 * noise.fractal(x, 0, 64, 4);
+      const double v = smoothstep(edge + 1.2, edge - 1.2, y);
+      const double light = noise.fractal(x, y * 1.8, 32, 4);
+      Colour col = mix({208, 140, 136}, {250, 206, 164}, smoothstep(0.3, 0.75, light));
+      // The low sun lights the underside of the deck along its ragged edge.
+      col = mix(col, {255, 196, 140}, smoothstep(edge - 6, edge - 1, y) * 0.6);
+      c.blend(x, y, col, v);
+    }
+  }
+  paint_island(c, noise, 120, 110, 22, {84, 56, 92}, {150, 96, 118});
+  for (int i = 0; i < 5; ++i)
+    paint_gull(c, static_cast<int>(rng.range(0, W)), static_cast<int>(rng.range(80, 180)),
+               {70, 46, 70});
+  paint_far_sea(c, noise, {214, 146, 110}, {120, 92, 116}, {255, 214, 150}, 0.05);
+  // The sun's path on the far sea.
+  for (int y = HORIZON; y < 240; ++y)
+    for (int x = 360; x < 440; ++x)
+      if (noise.value(x, y * 5.0, 4) > 0.62 && std::abs(x - 400) < 6 + (y - HORIZON))
+        c.set(x, y, {255, 220, 150});
+  SeaLook look{{{4, 1.4, 2.0}, {9, 0.8, 0.3}, {19, 0.45, 5.1}},
+               {{2, 2.5, 4.0}, {9, 1.4, 0.7}},
+               {214, 160, 136},
+               {250, 226, 200},
+               {70, 96, 130},
+               {24, 32, 66},
+               0.8,
+               0.12,
+               {194, 164, 128},
+               {140, 112, 92},
+               {48, 72, 66},
+               {96, 86, 98},
+               37};
+  paint_sea(c, look);
+  return c;
+}
+
+Canvas draw_water4() {
+  Canvas c(W, H, true);
+  const PeriodicNoise noise(404, W);
+  // Storm: a lighter overcast overhead, a dark squall line toward the horizon.
+  for (int y = 0; y < HORIZON; ++y) {
+    const Colour base = gradient({{0, {184, 190, 196}},
+                                  {40, {160, 168, 176}},
+                                  {120, {104, 114, 126}},
+                                  {HORIZON, {70, 80, 92}}},
+                                 y);
+    for (int x = 0; x < W; ++x) {
+      const double cloud = noise.fractal(x, y * 1.6, 128, 6);
+      const double f = 0.78 + 0.42 * cloud;
+      c.set(x, y, shade(base, std::min(f, 1.12)));
+    }
+  }
+  // Dark ragged scud driving under the overcast.
+  Rng rng(41);
+  for (int y = 70; y < HORIZON; ++y) {
+    const double band = std::exp(-std::pow((y - 150) / 45.0, 2));
+    for (int x = 0; x < W; ++x) {
+      const double d = noise.fractal(x * 1.0, y * 2.6, 128, 6) * band;
+      const double lit = noise.value(x, y * 2.0, 16);
+      c.blend(x, y, mix({54, 60, 70}, {96, 104, 116}, lit * 0.6), smoothstep(0.38, 0.5, d));
+    }
+  }
+  // A far lightning stroke, jagged, with a faint glow.
+  {
+    double x = 470, y = 92;
+    c.glow(476, 140, 60, 90, {206, 206, 246}, 0.3);
+    while (y < HORIZON) {
+      const double nx = x + rng.range(-6, 6), ny = y + rng.range(6, 14);
+      c.line(static_cast<int>(x), static_cast<int>(y), static_cast<int>(nx), static_cast<int>(ny),
+             {238, 238, 255});
+      c.line(static_cast<int>(x) + 1, static_cast<int>(y), static_cast<int>(nx) + 1,
+             static_cast<int>(ny), {206, 206, 246});
+      x = nx;
+      y = ny;
+    }
+  }
+  // Rain sweeping down at a slant.
+  for (int i = 0; i < 900; ++i) {
+    const double x = rng.range(0, W), y = rng.range(50, HORIZON + 10), len = rng.range(6, 14);
+    for (int k = 0; k < len; ++k)
+      c.blend(static_cast<int>(x - k * 0.35), static_cast<int>(y + k), {196, 204, 214}, 0.22);
+  }
+  paint_far_sea(c, noise, {86, 98, 104}, {52, 70, 74}, {196, 206, 206}, 0.1);
+  SeaLook look{{{3, 1.9, 5.2}, {7, 1.3, 0.8}, {13, 0.8, 2.6}, {29, 0.45, 1.1}},
+               {{3, 2.0, 2.6}, {8, 1.6, 5.5}},
+               {150, 170, 170},
+               {230, 236, 236},
+               {56, 88, 92},
+               {20, 38, 46},
+               0.35,
+               0.3,
+               {176, 168, 146},
+               {124, 116, 98},
+               {44, 70, 56},
+               {92, 96, 92},
+               47};
+  paint_sea(c, look);
+  return c;
+}
+
+Canvas draw_gameover() {
+  Canvas c(W, H);  // black everywhere: the last frame of play shows through
+  // A banner across the lower middle, under the sinking destroyer, dithered
+  // so that half of it lets the frame below show: the look of a translucent
+  // band with a single colour key.
+  const int top = 252, bottom = 356;
+  for (int y = top; y < bottom; ++y)
+    for (int x = 0; x < W; ++x)
+      if ((x + y) % 2 == 0) c.set(x, y, {20, 22, 40});
+  for (int x = 0; x < W; ++x) {
+    c.set(x, top, {212, 170, 70});
+    c.set(x, top + 3, {150, 118, 50});
+    c.set(x, bottom - 1, {212, 170, 70});
+    c.set(x, bottom - 4, {150, 118, 50});
+  }
+  // The letters: solid blocks merged into strokes, lit from the top left, with
+  // a deep red drop shadow (black would be the colour key).
+  const std::string text = "GAME OVER";
+  const int block = 10;
+  const int x0 = (W - block_text_width(text, block)) / 2;
+  const int y0 = (top + bottom) / 2 - 7 * block / 2;
+  Canvas letters(W, H);
+  for_each_block(text, x0, y0, block, [&](int x, int y) {
+    letters.fill_rect(x, y, x + block, y + block, {255, 255, 255});
+  });
+  auto solid = [&](int x, int y) { return !letters.is_transparent(x, y); };
+  for (int y = 0; y < H; ++y)
+    for (int x = 0; x < W; ++x)
+      if (solid(x - 5, y - 5) && !solid(x, y)) c.set(x, y, {64, 12, 14});
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      if (!solid(x, y)) continue;
+      const double t = static_cast<double>(y - y0) / (7 * block);
+      Colour col = mix({250, 96, 56}, {176, 22, 26}, t);
+      if (!solid(x - 2, y) || !solid(x, y - 2)) col = {255, 178, 130};
+      if (!solid(x + 2, y) || !solid(x, y + 2)) col = {112, 14, 18};
+      c.set(x, y, col);
+    }
+  }
+  return c;
+}
+
+}  // namespace assets

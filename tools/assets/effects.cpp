@@ -1,0 +1,320 @@
+// The sound effects, each built from noise, oscillators and envelopes.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "tools/assets/sounds.h"
+
+namespace assets {
+
+namespace {
+
+constexpr double TWO_PI = 2.0 * std::numbers::pi;
+
+double time_of(int i) {
+  return static_cast<double>(i) / SAMPLE_RATE;
+}
+
+// Warm saturation that rounds off the loudest moments of a blast.
+void saturate(Samples& s, double drive) {
+  for (double& v : s) v = std::tanh(v * drive) / std::tanh(drive);
+}
+
+// The rumbling body of an explosion: noise through a lowpass that closes as
+// the blast dies, over a falling low boom.
+Samples blast(uint32_t seed, double seconds, double tau, double boom_low, double boom_high,
+              double open_hz) {
+  const int n = samples_for(seconds);
+  Samples out(n);
+  WhiteNoise noise(seed);
+  Biquad lp(Biquad::Kind::LowPass, open_hz, 0.8);
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = time_of(i);
+    lp.set(140 + open_hz * std::exp(-t / (tau * 0.35)));
+    const double rumble = lp.process(noise.next()) * strike(t, 0.004, tau);
+    phase += (boom_low + (boom_high - boom_low) * std::exp(-t / 0.15)) / SAMPLE_RATE;
+    const double boom = sine(phase) * strike(t, 0.006, tau * 1.1);
+    out[i] = 1.1 * rumble + 0.8 * boom;
+  }
+  return out;
+}
+
+// Scattered clicks of bandpassed noise: crackle and falling debris.
+Samples debris(uint32_t seed, double seconds, double start, double density, double tau,
+               double centre_hz) {
+  const int n = samples_for(seconds);
+  Samples out(n, 0.0);
+  Rng rng(seed);
+  WhiteNoise noise(seed + 1);
+  Biquad band(Biquad::Kind::BandPass, centre_hz, 1.2);
+  double ring = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = time_of(i);
+    if (t >= start && rng.uniform() < density * std::exp(-(t - start) / tau) / SAMPLE_RATE)
+      ring = rng.range(0.4, 1.0);
+    ring *= 0.992;
+    out[i] = band.process(noise.next() * ring);
+  }
+  return out;
+}
+
+// A Morse tone: dots and dashes written as '.', '-', and ' ' for a gap.
+void add_morse(Samples& out, const char* code, double start, double unit, double hz, double gain) {
+  double t = start;
+  for (const char* c = code; *c; ++c) {
+    const double length = *c == '-' ? 3 * unit : unit;
+    if (*c != ' ') {
+      const int from = samples_for(t), count = samples_for(length);
+      for (int i = 0; i < count && from + i < static_cast<int>(out.size()); ++i) {
+        const double u = time_of(i);
+        const double edge = std::min({1.0, u / 0.004, (length - u) / 0.004});
+        out[from + i] += gain * std::max(0.0, edge) * sine(hz * u);
+      }
+      t += length + unit;
+    } else {
+      t += 2 * unit;
+    }
+  }
+}
+
+struct Vowel {
+  double f1, f2, f3;
+};
+
+// A voice heard over the radio: a buzzing glottal source through three
+// formant filters, one vowel per syllable.
+void add_voice(Samples& out, double start, const std::vector<Vowel>& syllables, double syllable,
+               double gain) {
+  double t0 = start;
+  double phase = 0;
+  for (size_t k = 0; k < syllables.size(); ++k) {
+    const Vowel& v = syllables[k];
+    Biquad f1(Biquad::Kind::BandPass, v.f1, 5), f2(Biquad::Kind::BandPass, v.f2, 6),
+        f3(Biquad::Kind::BandPass, v.f3, 7);
+    const double length = syllable * (k % 3 == 2 ? 1.4 : 1.0);
+    const int from = samples_for(t0), count = samples_for(length);
+    for (int i = 0; i < count && from + i < static_cast<int>(out.size()); ++i) {
+      const double u = time_of(i);
+      const double pitch = 118 + 14 * std::sin(TWO_PI * (t0 + u) * 0.9) - 10 * u / length;
+      const double step = pitch / SAMPLE_RATE;
+      phase += step;
+      const double source = saw(phase, step);
+      const double env = std::sin(std::numbers::pi * std::min(1.0, u / length));
+      out[from + i] +=
+          gain * env * (f1.process(source) + 0.7 * f2.process(source) + 0.35 * f3.process(source));
+    }
+    t0 += length + syllable * 0.3;
+  }
+}
+
+}  // namespace
+
+Samples make_exp1() {
+  // A submarine or plane blown apart: a sharp blast with crackle.
+  Samples out = blast(11, 1.6, 0.33, 34, 95, 3200);
+  const Samples crackle = debris(12, 1.6, 0.02, 90, 0.35, 2200);
+  mix_into(out, crackle, 0, 0.6, false);
+  saturate(out, 1.6);
+  finish_effect(out);
+  return out;
+}
+
+Samples make_exp2() {
+  // A wreck crashing onto the destroyer: a metallic clang, a heavy double
+  // blast and debris raining down on the deck.
+  const double seconds = 2.6;
+  Samples out = blast(21, seconds, 0.55, 26, 80, 2600);
+  mix_into(out, blast(22, seconds, 0.4, 30, 70, 1800), samples_for(0.14), 0.7, false);
+  const double partials[] = {178, 291, 437, 583, 809, 1130};
+  for (size_t p = 0; p < std::size(partials); ++p) {
+    for (int i = 0; i < samples_for(1.2); ++i) {
+      const double t = time_of(i);
+      out[i] += 0.2 / (1 + p * 0.4) * strike(t, 0.001, 0.5 - p * 0.06) * sine(partials[p] * t);
+    }
+  }
+  mix_into(out, debris(23, seconds, 0.25, 60, 0.8, 1600), 0, 0.7, false);
+  saturate(out, 1.8);
+  add_reverb(out, 0.2, 0.7, false);
+  finish_effect(out);
+  return out;
+}
+
+Samples make_hweapon1() {
+  // The deck gun: a hard crack, the muzzle boom, and its slap off the sea.
+  const int n = samples_for(0.9);
+  Samples out(n, 0.0);
+  WhiteNoise noise(31);
+  OnePole crack_hp(1300), body_lp(700);
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = time_of(i);
+    const double x = noise.next();
+    const double crack = crack_hp.highpass(x) * strike(t, 0.0005, 0.012);
+    const double body = body_lp.lowpass(x) * strike(t, 0.002, 0.09);
+    phase += (45 + 100 * std::exp(-t / 0.03)) / SAMPLE_RATE;
+    const double boom = sine(phase) * strike(t, 0.002, 0.12);
+    out[i] = 1.2 * crack + 2.2 * body + 0.9 * boom;
+  }
+  Samples echo = out;
+  OnePole echo_lp(900);
+  for (double& v : echo) v = echo_lp.lowpass(v);
+  mix_into(out, echo, samples_for(0.11), 0.35, false);
+  mix_into(out, echo, samples_for(0.24), 0.15, false);
+  saturate(out, 1.5);
+  finish_effect(out);
+  return out;
+}
+
+Samples make_sonar() {
+  // A ping ringing out through the water, and its fainter echo a second later.
+  const int n = samples_for(3.0);
+  Samples out(n, 0.0);
+  WhiteNoise noise(41);
+  OnePole sea(300);
+  for (int i = 0; i < n; ++i) {
+    const double t = time_of(i);
+    double v = 0.8 * strike(t, 0.004, 0.25) * (sine(1320 * t) + 0.15 * sine(2640 * t));
+    const double te = t - 1.25;
+    v += 0.28 * strike(te, 0.02, 0.2) * sine(1304 * te);
+    v += 0.6 * sea.lowpass(noise.next());
+    out[i] = v;
+  }
+  add_reverb(out, 0.5, 0.85, false);
+  finish_effect(out);
+  return out;
+}
+
+Samples make_siren() {
+  // An air-raid siren winding up, wailing, and running down: two rotors a
+  // minor third apart, rich in harmonics.
+  const double seconds = 6.0;
+  const int n = samples_for(seconds);
+  Samples out(n);
+  double pa = 0, pb = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = time_of(i);
+    double f;
+    if (t < 2.2) {
+      const double u = t / 2.2;
+      f = 90 + 390 * (1 - (1 - u) * (1 - u));
+    } else if (t < 3.6) {
+      f = 480 + 6 * std::sin(TWO_PI * 3 * t);
+    } else {
+      const double u = (t - 3.6) / (seconds - 3.6);
+      f = 480 - 360 * u * u;
+    }
+    pa += f / SAMPLE_RATE;
+    pb += f * 1.19 / SAMPLE_RATE;
+    auto tone = [](double p) {
+      return sine(p) + 0.35 * sine(2 * p) + 0.18 * sine(3 * p) + 0.08 * sine(4 * p);
+    };
+    const double env = std::min(1.0, t / 0.4) * std::min(1.0, (seconds - t) / 1.0);
+    out[i] = env * (tone(pa) + 0.8 * tone(pb));
+  }
+  add_reverb(out, 0.3, 0.8, false);
+  finish_effect(out);
+  return out;
+}
+
+Samples make_engines() {
+  // Two radial engines passing overhead: their firing pulses beat against each
+  // other and the pitch drops as they go by.
+  const double seconds = 4.0;
+  const int n = samples_for(seconds);
+  Samples out(n);
+  WhiteNoise noise(51);
+  OnePole lp(520), noise_lp(1200);
+  double pa = 0, pb = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = time_of(i);
+    const double u = t / seconds;
+    const double doppler = 1.06 - 0.12 * (0.5 + 0.5 * std::tanh((u - 0.5) * 6));
+    const double fa = 47 * doppler, fb = 49.3 * doppler;
+    pa += fa / SAMPLE_RATE;
+    pb += fb / SAMPLE_RATE;
+    const double pulses = saw(pa, fa / SAMPLE_RATE) + saw(pb, fb / SAMPLE_RATE);
+    const double firing = 0.6 + 0.4 * sine(pa);
+    const double swell = 0.25 + 0.75 * std::exp(-std::pow((u - 0.5) / 0.28, 2));
+    out[i] = swell * (lp.lowpass(pulses) * 1.4 + 0.5 * noise_lp.lowpass(noise.next()) * firing);
+  }
+  finish_effect(out);
+  return out;
+}
+
+Samples make_wind() {
+  // Wind over open water: gusting noise through a wandering band, with a thin
+  // whistle riding on the gusts.
+  const double seconds = 6.0;
+  const int n = samples_for(seconds);
+  Samples out(n);
+  WhiteNoise noise(61);
+  Biquad band(Biquad::Kind::BandPass, 500, 1.4), whistle(Biquad::Kind::BandPass, 900, 9);
+  for (int i = 0; i < n; ++i) {
+    const double t = time_of(i);
+    band.set(480 + 260 * std::sin(TWO_PI * t / 2.9) + 120 * std::sin(TWO_PI * t / 1.3));
+    whistle.set(980 + 180 * std::sin(TWO_PI * t / 2.1));
+    const double gust =
+        0.55 + 0.3 * std::sin(TWO_PI * t / 2.3 + 1) + 0.15 * std::sin(TWO_PI * t / 0.9);
+    const double x = noise.next();
+    const double env = std::min(1.0, t / 0.6) * std::min(1.0, (seconds - t) / 0.8);
+    out[i] = env * gust * (band.process(x) + 0.5 * gust * whistle.process(x));
+  }
+  finish_effect(out);
+  return out;
+}
+
+Samples make_misscom1() {
+  // Command on the radio: the squelch opens, a burst of Morse, a few words
+  // through the static, and the squelch closes.
+  const double seconds = 3.3;
+  const int n = samples_for(seconds);
+  Samples out(n, 0.0);
+  WhiteNoise noise(71);
+  Rng pops(72);
+  for (int i = 0; i < n; ++i) {
+    const double t = time_of(i);
+    const double squelch =
+        (t < 0.12 || (t > 3.05 && t < 3.17)) ? 0.9 : (t > 1.55 && t < 3.0 ? 0.06 : 0.1);
+    out[i] = noise.next() * squelch + (pops.uniform() < 0.002 ? pops.range(-0.6, 0.6) : 0.0);
+  }
+  add_morse(out, "-.-. --.-", 0.25, 0.045, 820, 0.55);
+  add_voice(out, 1.6,
+            {{730, 1090, 2440},
+             {530, 1840, 2480},
+             {570, 840, 2410},
+             {270, 2290, 3010},
+             {730, 1090, 2440},
+             {300, 870, 2240}},
+            0.15, 2.4);
+  // The whole call squeezed through a radio's narrow band and its distortion.
+  Biquad low_cut(Biquad::Kind::HighPass, 350, 0.7), high_cut(Biquad::Kind::LowPass, 2800, 0.7);
+  for (double& v : out) v = std::tanh(2.2 * high_cut.process(low_cut.process(v)));
+  finish_effect(out);
+  return out;
+}
+
+Samples make_take_cover() {
+  // The battle-stations klaxon, three harsh blasts that rise and hold.
+  const double seconds = 3.0;
+  const int n = samples_for(seconds);
+  Samples out(n, 0.0);
+  Biquad horn_body(Biquad::Kind::BandPass, 820, 1.6);
+  double phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const double t = time_of(i);
+    const double cycle = std::fmod(t, 0.95);
+    const bool sounding = cycle < 0.7 && t < 2.85;
+    const double f = 210 + 120 * (1 - std::exp(-cycle / 0.06));
+    const double step = f / SAMPLE_RATE;
+    phase += step;
+    const double env = sounding ? std::min({1.0, cycle / 0.01, (0.7 - cycle) / 0.02}) : 0.0;
+    const double raw = 0.6 * saw(phase, step) + 0.4 * square(phase * 1.003, step);
+    out[i] = env * std::tanh(3.0 * (horn_body.process(raw) * 2.0 + 0.3 * raw));
+  }
+  add_reverb(out, 0.25, 0.7, false);
+  finish_effect(out);
+  return out;
+}
+
+}  // namespace assets

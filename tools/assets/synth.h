@@ -1,0 +1,101 @@
+// The sound side of the asset generator: sample buffers at the game's rate,
+// oscillators, envelopes, filters, a small reverb, loudness levelling and the
+// 8-bit wave writer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/assets/noise.h"
+
+namespace assets {
+
+// The game plays every sound as 8-bit mono at 11025 samples a second.
+constexpr int SAMPLE_RATE = 11025;
+constexpr double NYQUIST = SAMPLE_RATE / 2.0;
+
+using Samples = std::vector<double>;  // -1..1 full scale
+
+int samples_for(double seconds);
+double midi_to_hz(double note);
+
+// Oscillators take the phase in cycles. saw and square are band-limited with
+// polyBLEP corrections, `step` being the phase advance per sample.
+double sine(double phase);
+double saw(double phase, double step);
+double square(double phase, double step);
+double triangle(double phase);
+
+// Envelopes over time t in seconds.
+// Attack-decay-sustain-release: rises in `attack`, falls to `sustain` in
+// `decay`, holds until `length`, then dies away over `release`.
+double adsr(double t, double length, double attack, double decay, double sustain, double release);
+// A fast rise and an exponential fall with time constant tau.
+double strike(double t, double attack, double tau);
+
+// A one-pole lowpass; highpass() gives the complement.
+class OnePole {
+ public:
+  explicit OnePole(double cutoff_hz) { set_cutoff(cutoff_hz); }
+  void set_cutoff(double cutoff_hz);
+  double lowpass(double x);
+  double highpass(double x) { return x - lowpass(x); }
+
+ private:
+  double a_ = 0;
+  double z_ = 0;
+};
+
+// A second-order filter (the usual audio cookbook forms).
+class Biquad {
+ public:
+  enum class Kind { LowPass, HighPass, BandPass };
+  Biquad(Kind kind, double freq_hz, double q) : kind_(kind), q_(q) { set(freq_hz); }
+  // Moves the corner or centre frequency, keeping the filter's memory.
+  void set(double freq_hz);
+  double process(double x);
+
+ private:
+  Kind kind_;
+  double q_;
+  double b0_ = 0, b1_ = 0, b2_ = 0, a1_ = 0, a2_ = 0;
+  double x1_ = 0, x2_ = 0, y1_ = 0, y2_ = 0;
+};
+
+// White noise from a seeded generator.
+class WhiteNoise {
+ public:
+  explicit WhiteNoise(uint32_t seed) : rng_(seed) {}
+  double next() { return rng_.uniform() * 2.0 - 1.0; }
+
+ private:
+  Rng rng_;
+};
+
+// Adds `sound` times `gain` into `out` from sample `at` on. With wrap, what
+// runs past the end comes back in at the start: a music loop's tails ring into
+// its beginning, so the loop has no seam.
+void mix_into(Samples& out, const Samples& sound, int at, double gain, bool wrap);
+
+// A small room: four feedback combs and two allpasses. With `circular` the
+// buffer is treated as a loop, run twice so that the reverb's state at the end
+// carries over into the start.
+void add_reverb(Samples& s, double wet, double room, bool circular);
+
+// Loudness as heard: the RMS of the 100 ms windows that lie within 20 dB of the
+// loudest one, so that the silent tail of an effect does not count.
+double loudness(const Samples& s);
+
+// Brings a sound to the common loudness and keeps its peaks under full scale
+// with a soft knee, never a hard clip. Effects also get short fades at both
+// ends so they start and stop at the centre line without a click.
+void finish_effect(Samples& s);
+void finish_loop(Samples& s);
+
+// Writes a RIFF wave: a PCM format chunk first (1 channel, 11025 Hz, 8 bits
+// unsigned, centred on 128; 18 bytes), then the data chunk. A little triangular dither
+// from a fixed seed keeps quiet tails smooth and the output repeatable.
+bool write_wav(const std::string& path, const Samples& s, uint32_t dither_seed);
+
+}  // namespace assets
