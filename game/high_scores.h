@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <fstream>
+#include <istream>
+#include <string>
 
 extern int32_t high_scores[6];
 extern std::ifstream high_score_stream;
@@ -12,3 +14,23 @@ extern std::ifstream high_score_stream;
 void read_high_scores();
 int show_game_over(int score);
 int show_high_scores(int score);
+
+// Where the table is kept: "highscores.dat" in the working directory.
+const std::string& high_score_path();
+
+// Reads whitespace-separated integers into table[0], table[1], ... (at most
+// six). The end of the input stores nothing; a token that is not a 32-bit
+// integer stores 0 in its slot and ends the reading. Returns the number of
+// slots written.
+int read_high_score_numbers(std::istream& in, int32_t table[6]);
+
+// Puts `score` into slot 5 and makes one bubble pass from the bottom up: the
+// new score climbs past every strictly smaller score above it.
+void rank_score(int32_t table[6], int32_t score);
+
+// Replaces the file at `path` with slots 0 to 4, one a line: written to a
+// temporary file in the same folder, synced, renamed over the old one, and
+// the folder synced, so that the file holds either the old or the new table
+// whatever happens meanwhile. Returns false (and the old file stays) when the
+// table cannot be written.
+bool save_high_score_table(const int32_t table[6], const std::string& path);

@@ -1,0 +1,301 @@
+// The game-over screen and the high-score table: reading the table at
+// start-up, ranking a finished game's score into it, saving it, and the
+// choice between a new game (SPACE) and quitting (Escape).
+#include "game/high_scores.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <utility>
+
+#include "engine/display/display.h"
+#include "engine/input/keyboard.h"
+#include "engine/sound/sound.h"
+#include "game/globals.h"
+#include "game/player_ship.h"
+#include "game/story_screens.h"
+#include "game/system.h"
+
+int32_t high_scores[6];
+
+const std::string& high_score_path() {
+  static const std::string path = "highscores.dat";
+  return path;
+}
+
+// --- Reading -------------------------------------------------------------------
+
+namespace {
+
+bool is_space(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+}
+
+// One integer read as a stream reads it: leading whitespace skipped, an
+// optional sign, then the decimal digits up to the first other character,
+// which is left for the next read. Returns 1 for a number in `value`, 0 for
+// the end of the input, -1 for something that is not a 32-bit integer.
+int read_number(std::istream& in, int32_t* value) {
+  int c = in.get();
+  while (c != EOF && is_space(c)) c = in.get();
+  if (c == EOF) return 0;
+  bool negative = false;
+  if (c == '+' || c == '-') {
+    negative = c == '-';
+    c = in.get();
+  }
+  int64_t magnitude = 0;
+  bool digits = false, too_big = false;
+  while (c != EOF && c >= '0' && c <= '9') {
+    digits = true;
+    if (!too_big) {
+      magnitude = magnitude * 10 + (c - '0');
+      too_big = magnitude > int64_t{INT32_MAX} + 1;
+    }
+    c = in.get();
+  }
+  if (c != EOF) in.unget();
+  if (!digits || too_big) return -1;
+  const int64_t number = negative ? -magnitude : magnitude;
+  if (number > INT32_MAX) return -1;
+  *value = static_cast<int32_t>(number);
+  return 1;
+}
+
+// Creates the file empty when it does not exist; an existing file is left as
+// it is.
+void create_if_missing(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
+int read_high_score_numbers(std::istream& in, int32_t table[6]) {
+  int slot = 0;
+  while (slot < 6) {
+    int32_t value = 0;
+    const int got = read_number(in, &value);
+    if (got == 0) break;
+    table[slot++] = got > 0 ? value : 0;
+    if (got < 0) break;
+  }
+  return slot;
+}
+
+void read_high_scores() {
+  const std::string& path = high_score_path();
+  create_if_missing(path);
+  high_score_stream.clear();
+  high_score_stream.open(path);
+  if (high_score_stream.is_open()) read_high_score_numbers(high_score_stream, high_scores);
+  high_score_stream.close();
+}
+
+// --- Ranking and saving ----------------------------------------------------------
+
+void rank_score(int32_t table[6], int32_t score) {
+  table[5] = score;
+  // Intended: one pass only. A hand-edited table out of order stays out of
+  // order, and an equal score stays below the older entry.
+  for (int j = 4; j >= 0; --j) {
+    if (table[j + 1] > table[j]) std::swap(table[j], table[j + 1]);
+  }
+}
+
+namespace {
+
+bool write_all(int fd, const char* data, size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Opens the temporary file and takes its lock, so that two games saving at
+// once do not write into each other's file. The lock is only good while the
+// path still names the locked file: another game may have renamed it into
+// place meanwhile, and then we start over with a fresh one.
+int open_locked(const std::string& path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return -1;
+    int locked;
+    do {
+      locked = ::flock(fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+      if (errno == ENOLCK || errno == EOPNOTSUPP) return fd;  // no locks here: write unlocked
+      const int error = errno;
+      ::close(fd);
+      errno = error;
+      return -1;
+    }
+    struct stat held, named;
+    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
+      return fd;
+    }
+    ::close(fd);
+  }
+  errno = EBUSY;
+  return -1;
+}
+
+void sync_folder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+bool save_high_score_table(const int32_t table[6], const std::string& path) {
+  const std::filesystem::path target(path);
+  const std::string temporary = path + ".tmp";
+  char text[5 * 12 + 1];
+  int length = 0;
+  for (int i = 0; i < 5; ++i) {
+    length += std::snprintf(text + length, sizeof text - static_cast<size_t>(length), "%d\n",
+                            static_cast<int>(table[i]));
+  }
+
+  const int fd = open_locked(temporary);
+  if (fd < 0) return false;
+  bool ok = ::ftruncate(fd, 0) == 0 && write_all(fd, text, static_cast<size_t>(length)) &&
+            ::fsync(fd) == 0;
+  int error = errno;
+  // Renamed while still locked, so that a game waiting for the lock sees
+  // that the name has moved on.
+  if (ok) {
+    ok = ::rename(temporary.c_str(), path.c_str()) == 0;
+    error = errno;
+  }
+  if (ok) {
+    sync_folder(target.parent_path());
+  } else {
+    ::unlink(temporary.c_str());
+  }
+  ::close(fd);
+  errno = error;
+  return ok;
+}
+
+// --- The screens ---------------------------------------------------------------
+
+namespace {
+
+// SPACE: everything a new game needs, in this order. total_score is cleared by
+// the new game itself.
+void restart_game(uint32_t* reference) {
+  level_score = 0;
+  game_state = 0;
+  player_ship.damage = 0;
+  passed_count = 0;
+  level_setup_pending = 1;
+  for (DepthCharge& charge : player_ship.charges) charge.live = 0;
+  for (TurretShell& shell : player_ship.shells) shell.live = 0;
+  cursor_a = 0;
+  cursor_b = 1;
+  submarine_cursor_a = 0;
+  submarine_cursor_b = 1;
+  player_ship.x = 320;
+  *reference = get_clock();
+  clear_both_surfaces();
+  // Intended: a restarted game begins at x 315, the first game of a run at 320.
+  player_ship.move_left();
+}
+
+// Escape: the window is destroyed and the loop ends at the quit that follows.
+void quit_game(uint32_t* reference) {
+  game_state = 11;
+  post_destroy_message();
+  stop_all_sounds();
+  *reference = get_clock();
+}
+
+void save_table() {
+  if (!save_high_score_table(high_scores, high_score_path())) {
+    std::fprintf(stderr, "tidemarrow: cannot save the high scores to %s: %s\n",
+                 high_score_path().c_str(), std::strerror(errno));
+  }
+}
+
+}  // namespace
+
+int show_game_over(int score) {
+  // The old picture is freed before the game-over picture is built anew.
+  destroy_pixel_image(&sky_image);
+  create_pixel_image(&sky_image, 0, 0, 640, 480, 16);
+  load_bitmap_file(&scratch_bitmap, "graphics/gameover.bmp");
+  load_pixel_image(&sky_image, &scratch_bitmap, 0, 0, 1);
+  unload_bitmap_file(&scratch_bitmap);
+
+  // Laid over the last frame of play, which shows where the picture is black.
+  if (lock_back_surface()) draw_pixel_image(&sky_image, back_buffer, back_pitch, 1);
+  unlock_back_surface();
+  flip_display();
+
+  play_sound(sound_bank.gameover, 0);
+  Sleep(500);
+  wait_for_space(0);  // Escape is not looked at here
+  stop_all_sounds();
+  return show_high_scores(score);
+}
+
+int show_high_scores(int score) {
+  uint32_t reference = 0;
+  fill_surface(back_surface, 0, nullptr);
+  const ScreenBackground background("graphics/water2.bmp");
+  clear_both_surfaces();
+  background.draw();  // not presented until the table is drawn
+  draw_line("HIGHSCORES", 314, 80, COLOUR_WHITE);
+
+  rank_score(high_scores, score);
+  // Saved before the table is shown, so that the new table is in place
+  // before the player can quit. Replaced whole, never truncated and written
+  // line by line: a crash or power loss mid-write must not lose the table.
+  save_table();
+  for (int i = 0; i < 5; ++i) {
+    std::snprintf(text_buffer, sizeof text_buffer, "%d Points", high_scores[i]);
+    draw_line(text_buffer, 314, 100 + 20 * i, COLOUR_WHITE);
+  }
+  std::snprintf(text_buffer, sizeof text_buffer, "Your score is %d", score);
+  draw_line(text_buffer, 314, 200, COLOUR_RED);
+  draw_line("Press [SPACE] to start over", 314, 260, COLOUR_WHITE);
+  draw_line("Press [ESC] to quit", 314, 280, COLOUR_WHITE);
+  flip_display();
+  Sleep(500);
+
+  for (;;) {
+    read_keyboard();
+    if (KeyboardState[DIK_SPACE]) {
+      // SPACE wins over Escape: Escape is looked at only while SPACE is up.
+      if (key_wait_over(reference)) {
+        restart_game(&reference);
+        break;
+      }
+      continue;
+    }
+    if (escape_async_down() || KeyboardState[DIK_ESCAPE]) {
+      if (key_wait_over(reference)) {
+        quit_game(&reference);
+        break;
+      }
+    }
+  }
+  return 1;
+}

@@ -1,0 +1,251 @@
+// Helpers for the game-flow tests: a scratch working directory with the
+// game's data, small picture and sound fixtures, running the built game
+// headless, reading its trace and its screenshots.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace flow {
+
+namespace fs = std::filesystem;
+
+// A fresh directory under the system's temporary folder, removed with its
+// contents at the end of the test.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "tidemarrow-test-XXXXXX").string();
+    if (::mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// Links the build's folder `name` (graphics, sounds, fonts) into `dir`.
+inline bool link_build_folder(const fs::path& dir, const std::string& name) {
+  std::error_code error;
+  fs::create_directory_symlink(fs::path(TM_BUILD_DIR) / name, dir / name, error);
+  return !error;
+}
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+// An uncompressed 24-bit Windows bitmap, bottom row first as the format keeps it.
+inline bool write_bmp24(const fs::path& file, int width, int height,
+                        const std::function<Rgb(int x, int y)>& pixel) {
+  const int row = (width * 3 + 3) & ~3;
+  const uint32_t data = static_cast<uint32_t>(row) * static_cast<uint32_t>(height);
+  std::vector<uint8_t> out(54 + data, 0);
+  auto put16 = [&](size_t at, uint32_t v) {
+    out[at] = static_cast<uint8_t>(v);
+    out[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  auto put32 = [&](size_t at, uint32_t v) {
+    put16(at, v & 0xFFFF);
+    put16(at + 2, v >> 16);
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, 54 + data);
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(width));
+  put32(22, static_cast<uint32_t>(height));
+  put16(26, 1);
+  put16(28, 24);
+  put32(34, data);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* line = out.data() + 54 + static_cast<size_t>(height - 1 - y) * row;
+    for (int x = 0; x < width; ++x) {
+      const Rgb c = pixel(x, y);
+      line[x * 3 + 0] = c.b;
+      line[x * 3 + 1] = c.g;
+      line[x * 3 + 2] = c.r;
+    }
+  }
+  std::ofstream f(file, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  return static_cast<bool>(f);
+}
+
+// A RIFF wave file of 8-bit mono PCM at 11025 Hz.
+inline bool write_wav8(const fs::path& file, const std::vector<uint8_t>& samples) {
+  std::vector<uint8_t> out(44);
+  auto put16 = [&](size_t at, uint32_t v) {
+    out[at] = static_cast<uint8_t>(v);
+    out[at + 1] = static_cast<uint8_t>(v >> 8);
+  };
+  auto put32 = [&](size_t at, uint32_t v) {
+    put16(at, v & 0xFFFF);
+    put16(at + 2, v >> 16);
+  };
+  const auto size = static_cast<uint32_t>(samples.size());
+  std::copy_n("RIFF", 4, out.begin());
+  put32(4, 36 + size);
+  std::copy_n("WAVEfmt ", 8, out.begin() + 8);
+  put32(16, 16);
+  put16(20, 1);
+  put16(22, 1);
+  put32(24, 11025);
+  put32(28, 11025);
+  put16(32, 1);
+  put16(34, 8);
+  std::copy_n("data", 4, out.begin() + 36);
+  put32(40, size);
+  out.insert(out.end(), samples.begin(), samples.end());
+  std::ofstream f(file, std::ios::binary);
+  f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  return static_cast<bool>(f);
+}
+
+// A square wave of `ms` milliseconds swinging `amplitude` around the 8-bit
+// silence level 128.
+inline std::vector<uint8_t> square_wave(int ms, int amplitude, int period_samples = 50) {
+  std::vector<uint8_t> samples(static_cast<size_t>(ms) * 11025 / 1000);
+  for (size_t i = 0; i < samples.size(); ++i) {
+    const bool high = (i / static_cast<size_t>(period_samples / 2)) % 2 == 0;
+    samples[i] = static_cast<uint8_t>(high ? 128 + amplitude : 128 - amplitude);
+  }
+  return samples;
+}
+
+struct RunResult {
+  int exit_code = -1;
+  std::string errors;  // what the game wrote to stderr
+};
+
+// Runs the built game headless in `cwd` with the given arguments (after
+// --headless).
+inline RunResult run_game(const fs::path& cwd, const std::vector<std::string>& args) {
+  RunResult result;
+  const fs::path error_file = cwd / "stderr.txt";
+  const pid_t child = ::fork();
+  if (child < 0) return result;
+  if (child == 0) {
+    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
+    const int fd = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd >= 0) ::dup2(fd, 2);
+    const int null = ::open("/dev/null", O_WRONLY);
+    if (null >= 0) ::dup2(null, 1);
+    std::vector<std::string> all = {TM_BUILD_DIR "/tidemarrow", "--headless"};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+  }
+  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  std::ifstream errors(error_file);
+  std::stringstream text;
+  text << errors.rdbuf();
+  result.errors = text.str();
+  return result;
+}
+
+inline std::vector<std::string> read_lines(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty()) lines.push_back(line);
+  }
+  return lines;
+}
+
+inline std::string read_file(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The raw JSON text of the first value named `key` in `json` (a number, an
+// array or an object, brackets matched), or "" when there is none. Keys are
+// found by their quoted name, so pick a unique enclosing object first for
+// names that repeat (json_value(json_value(line, "ship"), "x")).
+inline std::string json_value(const std::string& json, const std::string& key) {
+  const std::string quoted = "\"" + key + "\":";
+  const size_t at = json.find(quoted);
+  if (at == std::string::npos) return "";
+  size_t i = at + quoted.size();
+  const size_t start = i;
+  int depth = 0;
+  for (; i < json.size(); ++i) {
+    const char c = json[i];
+    if (c == '[' || c == '{') ++depth;
+    if (c == ']' || c == '}') {
+      if (depth == 0) break;
+      if (--depth == 0) {
+        ++i;
+        break;
+      }
+    }
+    if (c == ',' && depth == 0) break;
+  }
+  return json.substr(start, i - start);
+}
+
+inline long long json_int(const std::string& json, const std::string& key) {
+  const std::string v = json_value(json, key);
+  return v.empty() ? -999999 : std::strtoll(v.c_str(), nullptr, 10);
+}
+
+// A screenshot read back as 5.6.5 pixels (the screenshot widens each
+// component by repeating its top bits, so this gives back the exact pixels).
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint16_t> pixels;
+  uint16_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+inline Picture load_png_565(const fs::path& file) {
+  Picture picture;
+  SDL_Surface* loaded = IMG_Load(file.c_str());
+  if (!loaded) return picture;
+  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+  SDL_FreeSurface(loaded);
+  if (!rgb) return picture;
+  picture.width = rgb->w;
+  picture.height = rgb->h;
+  picture.pixels.resize(static_cast<size_t>(rgb->w) * rgb->h);
+  for (int y = 0; y < rgb->h; ++y) {
+    const auto* line =
+        static_cast<const uint8_t*>(rgb->pixels) + static_cast<size_t>(y) * rgb->pitch;
+    for (int x = 0; x < rgb->w; ++x) {
+      const uint8_t* p = line + x * 3;
+      picture.pixels[static_cast<size_t>(y) * rgb->w + x] =
+          static_cast<uint16_t>(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
+    }
+  }
+  SDL_FreeSurface(rgb);
+  return picture;
+}
+
+}  // namespace flow
