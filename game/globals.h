@@ -20,8 +20,8 @@ extern int32_t submarine_cursor_a, submarine_cursor_b;
 // The sixteen sound ids loaded at start-up, each named after its wave file.
 struct SoundBank {
   int32_t sp066 = 0, lvl1 = 0, lvl2 = 0, lvl3 = 0, lvl4 = 0, lvl5 = 0, exp1 = 0, hweapon1 = 0,
-          sonar = 0, siren = 0, engines = 0, exp2 = 0, gameover = 0, misscom1 = 0,
-          take_cover = 0, wind = 0;
+          sonar = 0, siren = 0, engines = 0, exp2 = 0, gameover = 0, misscom1 = 0, take_cover = 0,
+          wind = 0;
 };
 extern SoundBank sound_bank;
 

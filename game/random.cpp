@@ -5,7 +5,9 @@ namespace {
 uint32_t random_state = 1;
 }
 
-void game_srand(uint32_t seed) { random_state = seed; }
+void game_srand(uint32_t seed) {
+  random_state = seed;
+}
 
 int game_rand() {
   random_state = random_state * 214013u + 2531011u;

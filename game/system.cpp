@@ -5,8 +5,14 @@
 #include "engine/input/keyboard.h"
 #include "platform/platform.h"
 
-void Sleep(uint32_t ms) { platform::sleep_ms(ms); }
+void Sleep(uint32_t ms) {
+  platform::sleep_ms(ms);
+}
 
-void post_destroy_message() { platform::post_destroy(); }
+void post_destroy_message() {
+  platform::post_destroy();
+}
 
-bool escape_async_down() { return escape_key_down_async(); }
+bool escape_async_down() {
+  return escape_key_down_async();
+}

@@ -31,7 +31,9 @@ void put_number(std::string& out, float value) {
   out += text;
 }
 
-void put_int(std::string& out, long long value) { out += std::to_string(value); }
+void put_int(std::string& out, long long value) {
+  out += std::to_string(value);
+}
 
 void put_sprite_xy(std::string& out, const Sprite& s) {
   out += "\"x\":";

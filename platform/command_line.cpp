@@ -121,7 +121,8 @@ int parse_command_line(int argc, char** argv, Options& options) {
       if (!value(v) || !parse_u32(v, n)) return bad("--clock-start needs a number 0-4294967295");
       options.clock_start = n;
     } else if (arg == "--scale") {
-      if (!value(v) || !parse_u32(v, n) || n < 1 || n > 16) return bad("--scale needs a number 1-16");
+      if (!value(v) || !parse_u32(v, n) || n < 1 || n > 16)
+        return bad("--scale needs a number 1-16");
       options.scale = static_cast<int>(n);
       options.set_scale = true;
     } else if (arg == "--volume") {

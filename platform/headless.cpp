@@ -125,6 +125,8 @@ class HeadlessBackend final : public Backend {
 
 }  // namespace
 
-Backend* make_headless_backend() { return new HeadlessBackend; }
+Backend* make_headless_backend() {
+  return new HeadlessBackend;
+}
 
 }  // namespace platform

@@ -31,8 +31,8 @@ bool parse_number(const std::string& text, uint32_t& out) {
 
 }  // namespace
 
-bool parse_script(const std::string& file, const std::string& text,
-                  std::vector<ScriptEvent>& out, std::string& error) {
+bool parse_script(const std::string& file, const std::string& text, std::vector<ScriptEvent>& out,
+                  std::string& error) {
   std::istringstream in(text);
   std::string line;
   int number = 0;

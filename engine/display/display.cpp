@@ -145,8 +145,8 @@ int flip_display() {
     std::memcpy(dst, src, row * static_cast<size_t>(screen_height));
   } else {
     for (int y = 0; y < screen_height; ++y) {
-      std::memcpy(dst + static_cast<size_t>(y) * dst_pitch, src + static_cast<size_t>(y) * src_pitch,
-                  row);
+      std::memcpy(dst + static_cast<size_t>(y) * dst_pitch,
+                  src + static_cast<size_t>(y) * src_pitch, row);
     }
   }
   platform::mark_visible_changed();
@@ -214,13 +214,19 @@ Clipper* attach_clip_list(Surface* surface, int count, const Rect* rects) {
   return clippers.back().get();
 }
 
-Rect clipper_bounds(const Clipper* clipper) { return clipper ? clipper->bound : Rect{}; }
+Rect clipper_bounds(const Clipper* clipper) {
+  return clipper ? clipper->bound : Rect{};
+}
 
-uint32_t get_clock() { return platform::ticks(); }
+uint32_t get_clock() {
+  return platform::ticks();
+}
 
 uint32_t start_clock() {
   clock_start = get_clock();
   return clock_start;
 }
 
-uint32_t wait_clock(uint32_t ms) { return platform::wait_clock(clock_start, ms); }
+uint32_t wait_clock(uint32_t ms) {
+  return platform::wait_clock(clock_start, ms);
+}

@@ -8,7 +8,9 @@
 namespace {
 int live_surfaces = 0;
 
-SDL_Rect to_sdl(const Rect& r) { return SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top}; }
+SDL_Rect to_sdl(const Rect& r) {
+  return SDL_Rect{r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
 
 // The area a blit into the surface may touch: its clipper's bound cut to its size.
 SDL_Rect clip_area(const Surface* surface) {
@@ -40,7 +42,9 @@ void surface_release(Surface* surface) {
   --live_surfaces;
 }
 
-int surface_live_count() { return live_surfaces; }
+int surface_live_count() {
+  return live_surfaces;
+}
 
 void surface_set_color_key(Surface* surface, uint16_t key) {
   if (!surface) return;
@@ -80,6 +84,12 @@ int surface_blit(Surface* dst, const Rect& dst_rect, Surface* src, const Rect& s
 uint8_t* surface_pixels(Surface* surface) {
   return surface ? static_cast<uint8_t*>(surface->sdl->pixels) : nullptr;
 }
-int surface_pitch(const Surface* surface) { return surface ? surface->sdl->pitch : 0; }
-int surface_width(const Surface* surface) { return surface ? surface->sdl->w : 0; }
-int surface_height(const Surface* surface) { return surface ? surface->sdl->h : 0; }
+int surface_pitch(const Surface* surface) {
+  return surface ? surface->sdl->pitch : 0;
+}
+int surface_width(const Surface* surface) {
+  return surface ? surface->sdl->w : 0;
+}
+int surface_height(const Surface* surface) {
+  return surface ? surface->sdl->h : 0;
+}

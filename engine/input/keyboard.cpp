@@ -35,8 +35,14 @@ int read_keyboard() {
 
 // Releases the input object; like the original, the keyboard device itself
 // stays open until shutdown_keyboard.
-void shutdown_input() { input_up = false; }
+void shutdown_input() {
+  input_up = false;
+}
 
-void shutdown_keyboard() { keyboard_device = false; }
+void shutdown_keyboard() {
+  keyboard_device = false;
+}
 
-bool escape_key_down_async() { return platform::escape_down(); }
+bool escape_key_down_async() {
+  return platform::escape_down();
+}

@@ -49,8 +49,8 @@ TEST(ShellFlow, SameSeedAndScriptGiveTheSamePictureAndTrace) {
   for (int i = 0; i < 2; ++i) {
     shots[i] = temp_path("same" + std::to_string(i) + ".png");
     traces[i] = temp_path("same" + std::to_string(i) + ".jsonl");
-    ASSERT_EQ(run_game("--seed 7 --script " + script + " --max-frames 300 --screenshot 300:" +
-                       shots[i] + " --trace " + traces[i]),
+    ASSERT_EQ(run_game("--seed 7 --script " + script +
+                       " --max-frames 300 --screenshot 300:" + shots[i] + " --trace " + traces[i]),
               0);
   }
   const std::string a = read_file(shots[0]);

@@ -64,11 +64,16 @@ int parse(std::vector<std::string> args, platform::Options& options) {
 }
 
 TEST(CommandLine, BadOptionsExitWithTwo) {
-  const std::vector<std::vector<std::string>> bad = {
-      {"--frobnicate"},      {"--seed"},           {"--seed", "x"},
-      {"--max-frames", "0"}, {"--volume", "101"},  {"--scale", "0"},
-      {"--screenshot", "a"}, {"--screenshot", "5x:a.png"},
-      {"--script", "/nonexistent/keys"}, {"--audio-out", "a.wav"}};
+  const std::vector<std::vector<std::string>> bad = {{"--frobnicate"},
+                                                     {"--seed"},
+                                                     {"--seed", "x"},
+                                                     {"--max-frames", "0"},
+                                                     {"--volume", "101"},
+                                                     {"--scale", "0"},
+                                                     {"--screenshot", "a"},
+                                                     {"--screenshot", "5x:a.png"},
+                                                     {"--script", "/nonexistent/keys"},
+                                                     {"--audio-out", "a.wav"}};
   for (const auto& args : bad) {
     platform::Options options;
     EXPECT_EQ(parse(args, options), 2) << args[0];
