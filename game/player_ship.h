@@ -32,6 +32,10 @@ class PlayerShip {
  private:
   void place_barrel();
   void build_sprite(const char* image_file);
+
+  // The damage state whose hull picture the sprite holds: the damaged hull
+  // is built once, when the damage changes, rather than on every update.
+  int hull_built_for = 0;
 };
 
 extern PlayerShip player_ship;
