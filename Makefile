@@ -8,11 +8,12 @@ FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: play test setup build check-layers check-format unit-tests asan-tests fuzz bench install clean
+.PHONY: soak soak-short pacing
 
 play: setup build
 	cd $(BUILD) && ./tidemarrow
 
-test: setup check-layers check-format unit-tests asan-tests fuzz
+test: setup check-layers check-format unit-tests asan-tests soak-short fuzz
 
 setup:
 	@scripts/setup.sh
@@ -40,8 +41,43 @@ fuzz:
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# Every benchmark as a ratio to its floor measured in the same run (medians of
+# BENCH_REPETITIONS runs); the JSON is kept for scripts/perf_report.sh.
+BENCH_REPETITIONS ?= 3
 bench: build
-	$(BUILD)/tm_bench
+	@mkdir -p $(BUILD)/figures
+	scripts/bench_ratios.py $(BUILD)/bench/tm_bench --repetitions $(BENCH_REPETITIONS) \
+	  --json $(BUILD)/figures/bench.json
+
+# The soak: SOAK_GAMES whole games in processes with random seeds and key
+# scripts under the sanitizers, then SOAK_GAMES games in one process of the
+# release build with its memory watched (tools/soak/soak.py). soak-short is
+# the few-game version CI runs.
+SOAK_GAMES ?= 1000
+SOAK_SEED ?=
+SOAK_ASAN = cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTM_SANITIZE=ON \
+	  -DTM_BENCH=OFF && cmake --build $(ASAN_BUILD) -j $(JOBS) --target tidemarrow tm_assets tm_fonts
+soak: build
+	$(SOAK_ASAN)
+	@mkdir -p $(BUILD)/figures
+	nice -n 10 tools/soak/soak.py --game $(ASAN_BUILD)/tidemarrow --games $(SOAK_GAMES) \
+	  $(if $(SOAK_SEED),--seed $(SOAK_SEED),) --keep $(BUILD)/soak-failures \
+	  --json $(BUILD)/figures/soak.json
+	nice -n 10 tools/soak/soak.py --game $(BUILD)/tidemarrow --long $(SOAK_GAMES) \
+	  $(if $(SOAK_SEED),--seed $(SOAK_SEED),) --keep $(BUILD)/soak-failures \
+	  --json $(BUILD)/figures/soak-long.json
+
+soak-short: build
+	$(SOAK_ASAN)
+	tools/soak/soak.py --game $(ASAN_BUILD)/tidemarrow --games 6 --max-minutes 3 --seed 1 \
+	  --keep $(BUILD)/soak-failures
+	tools/soak/soak.py --game $(BUILD)/tidemarrow --long 20 --seed 1 --keep $(BUILD)/soak-failures
+
+# Frame pacing in the real window under Xvfb over PACING_SECONDS of play.
+PACING_SECONDS ?= 120
+pacing: build
+	@mkdir -p $(BUILD)/figures
+	scripts/pacing.sh $(BUILD)/tidemarrow $(PACING_SECONDS) $(BUILD)/figures/pacing.json
 
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)

@@ -21,11 +21,13 @@
 #include "game/player_ship.h"
 #include "game/story_screens.h"
 #include "game/system.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
 
 int32_t high_scores[6];
 
 const std::string& high_score_path() {
-  static const std::string path = "highscores.dat";
+  static const std::string path = platform::user_file("highscores.dat");
   return path;
 }
 
@@ -96,6 +98,8 @@ void read_high_scores() {
   high_score_stream.open(path);
   if (high_score_stream.is_open()) read_high_score_numbers(high_score_stream, high_scores);
   high_score_stream.close();
+  // A demo holds the table its game started from.
+  platform::demo_high_scores(high_scores, 6);
 }
 
 // --- Ranking and saving ----------------------------------------------------------
@@ -228,6 +232,7 @@ void quit_game(uint32_t* reference) {
 }
 
 void save_table() {
+  if (platform::replaying_demo()) return;  // a replay leaves the player's table alone
   if (!save_high_score_table(high_scores, high_score_path())) {
     std::fprintf(stderr, "tidemarrow: cannot save the high scores to %s: %s\n",
                  high_score_path().c_str(), std::strerror(errno));

@@ -15,7 +15,8 @@ void read_high_scores();
 int show_game_over(int score);
 int show_high_scores(int score);
 
-// Where the table is kept: "highscores.dat" in the working directory.
+// Where the table is kept: "highscores.dat" beside the data when the game
+// runs from its data folder, otherwise in the player's data folder.
 const std::string& high_score_path();
 
 // Reads whitespace-separated integers into table[0], table[1], ... (at most

@@ -1,18 +1,121 @@
-// Tidemarrow's entry point: reads the command line, brings the platform up
-// and runs the game.
+// Tidemarrow's entry point: reads the command line, finds the data folder and
+// the player's files, reads the settings, brings the platform up and runs
+// the game.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "game/shell.h"
 #include "game/trace.h"
+#include "platform/config.h"
+#include "platform/paths.h"
 #include "platform/platform.h"
+
+namespace {
+
+// --version --verbose: where each file is.
+void print_file_places(const platform::Options& options, const platform::Places& places,
+                       const std::string& working_dir) {
+  std::printf("data folder:      %s%s\n", places.data_folder.c_str(),
+              places.data_found ? "" : " (holds no graphics/: pictures will be missing)");
+  std::printf("high scores:      %s\n", places.high_scores.c_str());
+  const bool default_file = options.config_file.empty();
+  const std::string config =
+      default_file ? places.config_file : platform::absolute_from(working_dir, options.config_file);
+  if (options.no_config) {
+    std::printf("settings:         none (--no-config)\n");
+  } else if (!platform::settings_file_applies(options)) {
+    std::printf("settings:         %s (not read by --headless, --script or --replay runs)\n",
+                config.c_str());
+  } else {
+    const bool missing = access(config.c_str(), F_OK) != 0;
+    std::printf("settings:         %s%s\n", config.c_str(),
+                !missing       ? ""
+                : default_file ? " (written with the defaults on the first run in a window)"
+                               : " (missing: the defaults are used)");
+  }
+  std::printf("gamepad mappings: %s/gamecontrollerdb.txt%s\n", places.config_folder.c_str(),
+              options.no_config ? " (not read: --no-config)" : "");
+  std::printf("screenshots:      %s/\n", places.screenshot_folder.c_str());
+}
+
+// A file named on the command line is relative to where the game was started.
+void make_absolute(std::string& path, const std::string& base) {
+  path = platform::absolute_from(base, path);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   platform::Options options;
   const int parsed = platform::parse_command_line(argc, argv, options);
   if (parsed == 1) return 0;
-  if (parsed == 3) return 0;  // STAND-IN: --version --verbose lists the files once paths land
-  if (parsed != 0) return 2;
-  if (!platform::open(options)) return 1;
+  if (parsed != 0 && parsed != 3) return 2;
+
+  const platform::PlaceInputs inputs = platform::current_place_inputs(options.data_dir);
+  const platform::Places places = platform::choose_places(inputs);
+  if (!options.data_dir.empty() && !std::filesystem::is_directory(places.data_folder)) {
+    std::fprintf(stderr, "tidemarrow: --data-dir: %s is not a folder (see --help)\n",
+                 options.data_dir.c_str());
+    return 2;
+  }
+  if (parsed == 3) {
+    print_file_places(options, places, inputs.working_dir);
+    return 0;
+  }
+  platform::set_places(places);
+
+  // The game runs in its data folder: the command line's files are made
+  // absolute first.
+  const std::string& started_in = inputs.working_dir;
+  make_absolute(options.trace_file, started_in);
+  make_absolute(options.audio_out, started_in);
+  make_absolute(options.record_file, started_in);
+  make_absolute(options.replay_file, started_in);
+  make_absolute(options.config_file, started_in);
+  make_absolute(options.script_file, started_in);
+  for (platform::Screenshot& shot : options.screenshots) make_absolute(shot.file, started_in);
+
+  // The settings file. The default one, when missing, is written once the
+  // window is open: its first run.
+  bool first_run = false;
+  if (platform::settings_file_applies(options)) {
+    const bool default_file = options.config_file.empty();
+    std::error_code error;
+    first_run = default_file && !std::filesystem::exists(places.config_file, error) && !error;
+    const platform::Settings settings =
+        first_run ? platform::Settings()
+                  : platform::load_settings(default_file ? places.config_file : options.config_file,
+                                            false);
+    platform::apply_settings(settings, options);
+    platform::set_settings(settings);
+  }
+
+  if (!places.data_found) {
+    std::fprintf(stderr,
+                 "tidemarrow: no data folder found (%s holds no graphics/); try --data-dir DIR\n",
+                 places.data_folder.c_str());
+  }
+  if (!places.data_is_working_dir) {
+    // highscores.dat is created at start-up: its folder must exist.
+    if (!platform::make_folder(places.user_folder)) {
+      std::fprintf(stderr, "tidemarrow: cannot create %s for the high scores\n",
+                   places.user_folder.c_str());
+    }
+    if (chdir(places.data_folder.c_str()) != 0) {
+      std::fprintf(stderr, "tidemarrow: cannot enter the data folder %s: %s\n",
+                   places.data_folder.c_str(), std::strerror(errno));
+      return 1;
+    }
+  }
+
+  // A --replay or --record file the demo code refused: exit 2, as a bad option.
+  if (!platform::open(options)) return platform::demo_refused() ? 2 : 1;
+  if (first_run) platform::write_default_settings(places.config_file);
   if (!options.trace_file.empty() && !open_trace(options.trace_file)) {
     platform::close();
     return 2;

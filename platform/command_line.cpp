@@ -7,10 +7,6 @@
 
 #include "platform/platform.h"
 
-#ifndef TM_VERSION
-#define TM_VERSION "1.0.0"
-#endif
-
 namespace platform {
 namespace {
 

@@ -1,6 +1,7 @@
 // The platform's common half: the message queue, the script's keys, the game
-// clock, the stop conditions and screenshots of the command line, and the
-// audio output stage. Each backend supplies the clock, events and devices.
+// clock, the stop conditions and screenshots of the command line, demos
+// (recording what the game reads, replaying it), and the audio output stage.
+// Each backend supplies the clock, events and devices.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/demo.h"
 
 namespace platform {
 namespace {
@@ -40,6 +42,36 @@ const uint16_t* visible = nullptr;
 int visible_pitch = 0, visible_width = 0, visible_height = 0;
 std::atomic<bool> visible_changed{false};
 
+// Demos. Recording, every clock reading the game sees, every snapshot, every
+// Escape query and every message the loop takes go to the writer; replaying,
+// they come from the demo instead of the backend and the script. The replay
+// ends when the game asks for more than the demo holds: the run stops, or
+// with --replay-then-play the clock and keyboard go live from there on.
+enum class DemoMode { off, record, replay, finished };
+DemoMode demo_mode = DemoMode::off;
+std::unique_ptr<demo::Writer> recorder;
+demo::Demo replayed;
+std::unique_ptr<demo::Cursor> cursor;
+bool refused = false;
+// The last reading the game saw; while a demo records or replays, the game
+// clock (trace, --max-ms, screenshots, script) is taken from it, so that
+// recording and replay agree whatever the backend's clock does meanwhile.
+uint32_t seen_clock = 0;
+// Added to the backend's readings: 0, or after a hand-over what makes the
+// live clock continue from the last replayed reading.
+uint32_t clock_offset = 0;
+// Replay pacing: the backend's reading when the demo's first reading was
+// replayed; each wait then lasts until the backend has moved as far.
+bool pace_started = false;
+uint32_t pace_backend_base = 0, pace_demo_base = 0;
+// A replay is stopped at the next wait or message (the window was closed, or
+// the demo ran out before the loop began).
+bool stop_pending = false;
+bool loop_started = false;
+// One pacing step at most, so that an odd gap in a demo (a suspended machine)
+// does not stall the replay.
+constexpr uint32_t kMaxPaceStep = 5000;
+
 // The audio output stage.
 MixCallback mixer = nullptr;
 void* mixer_user = nullptr;
@@ -56,10 +88,25 @@ void take_due_screenshots_ms() {
   }
 }
 
-// The end of every wait: screenshots by game clock, and the --max-ms stop.
+void demo_ran_out();
+
+// The end of every wait: a stopped replay, screenshots by game clock, and the
+// --max-ms stop.
 void after_wait() {
+  if (stop_pending && loop_started) {
+    stop_pending = false;
+    demo_mode = DemoMode::finished;
+    throw StopRun{};
+  }
   take_due_screenshots_ms();
-  if (current_options.have_max_ms && game_clock() >= current_options.max_ms) throw StopRun{};
+  // A recording stopped at the end of this wait ends here too, the pass cut
+  // short as it was.
+  if (demo_mode == DemoMode::replay && replayed.stopped_in_wait && cursor->clock_done())
+    demo_ran_out();
+  if (current_options.have_max_ms && game_clock() >= current_options.max_ms) {
+    if (demo_mode == DemoMode::record) recorder->stopped_in_wait();
+    throw StopRun{};
+  }
 }
 
 void apply_script() {
@@ -94,12 +141,172 @@ void apply_script() {
   }
 }
 
+// The backend's clock as the game sees it.
+uint32_t live_clock() {
+  return backend->ticks() + clock_offset;
+}
+
+// A live reading; recorded when a demo is being made.
+uint32_t take_reading() {
+  const uint32_t reading = live_clock();
+  if (demo_mode == DemoMode::record) {
+    recorder->clock(reading);
+    seen_clock = reading;
+  }
+  return reading;
+}
+
+// From here on the player has the keyboard and the clock: the backend's clock
+// continues from the last replayed reading.
+void hand_over() {
+  clock_offset = seen_clock - backend->ticks();
+  demo_mode = DemoMode::off;
+}
+
+// The game asked for more than the demo holds.
+void demo_ran_out() {
+  if (current_options.replay_then_play) {
+    hand_over();
+    return;
+  }
+  demo_mode = DemoMode::finished;
+  // The loop catches the stop; before it starts (never with a demo the game
+  // made) the first message ends the run instead.
+  if (loop_started) throw StopRun{};
+  stop_pending = true;
+}
+
+// The next replayed reading; false when the demo ran out and the game goes on
+// live (or the run is over).
+bool replay_reading(uint32_t& reading) {
+  if (demo_mode != DemoMode::replay) return false;
+  if (!cursor->next_clock(reading)) {
+    demo_ran_out();
+    return false;
+  }
+  if (!pace_started) {
+    pace_started = true;
+    pace_backend_base = backend->ticks();
+    pace_demo_base = reading;
+  }
+  seen_clock = reading;
+  return true;
+}
+
+// A replayed wait lasts until the backend's clock has moved as far from the
+// start of the replay as the demo's: real time in the window, the virtual
+// clock (and its sound) headless. The window is shown meanwhile either way.
+void pace_to(uint32_t reading) {
+  const uint32_t due = pace_backend_base + (reading - pace_demo_base);
+  const auto ahead = static_cast<int32_t>(due - backend->ticks());
+  uint32_t left = ahead > 0 ? std::min(static_cast<uint32_t>(ahead), kMaxPaceStep) : 0;
+  do {
+    const uint32_t step = std::min<uint32_t>(left, 100);
+    backend->sleep(step);
+    left -= step;
+  } while (left > 0 && !stop_pending);
+}
+
+bool open_recording(const std::string& file) {
+  recorder = std::make_unique<demo::Writer>();
+  if (!recorder->create(file)) {
+    std::fprintf(stderr, "tidemarrow: %s: cannot write the demo\n", file.c_str());
+    recorder.reset();
+    return false;
+  }
+  return true;
+}
+
+// The header goes out once the backend runs: the seed is the clock's first
+// reading unless --seed gave one, and the game is told to use it.
+bool start_recording() {
+  seen_clock = live_clock();
+  if (!current_options.have_seed) {
+    current_options.have_seed = true;
+    current_options.seed = seen_clock;
+  }
+  demo::Header header;
+  header.game_version = demo::game_version();
+  header.data_checksum = demo::data_checksum(".");
+  header.seed = current_options.seed;
+  header.flags = current_options.headless ? demo::kRecordedHeadless : 0;
+  if (!recorder->write_header(header)) {
+    std::fprintf(stderr, "tidemarrow: %s: cannot write the demo\n",
+                 current_options.record_file.c_str());
+    return false;
+  }
+  demo_mode = DemoMode::record;
+  return true;
+}
+
+bool open_replay(const std::string& file) {
+  std::string detail;
+  if (demo::load(file, replayed, detail) != demo::Verdict::ok) {
+    std::fprintf(stderr, "tidemarrow: %s\n", demo::refusal(file, detail).c_str());
+    return false;
+  }
+  if (replayed.header.data_checksum != demo::data_checksum(".")) {
+    std::fprintf(stderr,
+                 "tidemarrow: %s: recorded with other pictures or sounds; the replay may "
+                 "differ\n",
+                 file.c_str());
+  }
+  // The demo holds the seed and the keys: --seed and the script stand aside
+  // (the script takes over after a hand-over).
+  current_options.have_seed = true;
+  current_options.seed = replayed.header.seed;
+  cursor = std::make_unique<demo::Cursor>(replayed);
+  demo::Cursor(replayed).next_clock(seen_clock);  // the first reading
+  demo_mode = DemoMode::replay;
+  return true;
+}
+
+// A recording that never started leaves no file behind.
+void discard_recording() {
+  if (!recorder) return;
+  recorder.reset();
+  std::remove(current_options.record_file.c_str());
+}
+
+void reset_demo() {
+  demo_mode = DemoMode::off;
+  recorder.reset();
+  cursor.reset();
+  replayed = demo::Demo{};
+  seen_clock = 0;
+  clock_offset = 0;
+  pace_started = false;
+  stop_pending = false;
+  loop_started = false;
+}
+
 }  // namespace
+
+bool demo_refused() {
+  return refused;
+}
+
+void demo_high_scores(int32_t* table, int count) {
+  if (demo_mode == DemoMode::record) {
+    recorder->high_scores(table, count);
+  } else if (!current_options.replay_file.empty() && replayed.has_high_scores) {
+    for (int i = 0; i < count; ++i) {
+      const auto slot = static_cast<size_t>(i);
+      table[i] = slot < replayed.high_scores.size() ? replayed.high_scores[slot] : 0;
+    }
+  }
+}
+
+bool replaying_demo() {
+  return backend && !current_options.replay_file.empty();
+}
 
 bool open_with(Backend* chosen, const Options& options) {
   current_options = options;
-  if (current_options.headless && !current_options.have_max_ms) {
-    // A headless run without a limit stops after one hour of game clock.
+  const bool bounded_by_demo = !options.replay_file.empty() && !options.replay_then_play;
+  if (current_options.headless && !current_options.have_max_ms && !bounded_by_demo) {
+    // A headless run without a limit stops after one hour of game clock; a
+    // replay ends with its demo.
     current_options.have_max_ms = true;
     current_options.max_ms = 3600u * 1000u;
   }
@@ -111,16 +318,42 @@ bool open_with(Backend* chosen, const Options& options) {
   pass_number = 0;
   volume = options.volume;
   muted = options.mute;
+  reset_demo();
+  refused = false;
   backend.reset(chosen);
-  if (!backend->open(current_options)) {
+  // A demo that cannot be read or written stops the program before any
+  // window opens.
+  if ((!current_options.replay_file.empty() && !open_replay(current_options.replay_file)) ||
+      (!current_options.record_file.empty() && !open_recording(current_options.record_file))) {
+    refused = true;
+    reset_demo();
     backend.reset();
     return false;
   }
-  clock_origin = backend->ticks();
+  if (!backend->open(current_options)) {
+    discard_recording();
+    reset_demo();
+    backend.reset();
+    return false;
+  }
+  if (recorder && !start_recording()) {
+    refused = true;
+    discard_recording();
+    reset_demo();
+    backend->close();
+    backend.reset();
+    return false;
+  }
+  clock_origin = demo_mode == DemoMode::off ? backend->ticks() : seen_clock;
   return true;
 }
 
 void close() {
+  if (recorder && !recorder->finish()) {
+    std::fprintf(stderr, "tidemarrow: %s: cannot write the demo\n",
+                 current_options.record_file.c_str());
+  }
+  reset_demo();
   if (backend) {
     backend->close_audio();
     backend->close();
@@ -129,50 +362,142 @@ void close() {
   mixer = nullptr;
 }
 
-bool is_headless() { return current_options.headless; }
-const Options& options() { return current_options; }
+bool is_headless() {
+  return current_options.headless;
+}
+const Options& options() {
+  return current_options;
+}
 
-uint32_t ticks() { return backend ? backend->ticks() : 0; }
+uint32_t ticks() {
+  if (!backend) return 0;
+  if (demo_mode == DemoMode::finished) return seen_clock;
+  uint32_t reading = 0;
+  if (replay_reading(reading)) return reading;
+  if (demo_mode == DemoMode::finished) return seen_clock;
+  return take_reading();
+}
 
 void sleep_ms(uint32_t ms) {
   last_call_was_read = false;
-  if (!backend) return;
-  backend->sleep(ms);
+  if (!backend || demo_mode == DemoMode::finished) return;
+  uint32_t reading = 0;
+  if (replay_reading(reading)) {
+    pace_to(reading);
+  } else if (demo_mode != DemoMode::finished) {
+    backend->sleep(ms);
+    take_reading();
+  }
   after_wait();
 }
 
 uint32_t wait_clock(uint32_t start, uint32_t ms) {
   last_call_was_read = false;
   if (!backend) return 0;
-  backend->wait_until(start, ms);
+  if (demo_mode == DemoMode::finished) return seen_clock;
+  uint32_t reading = 0;
+  if (replay_reading(reading)) {
+    pace_to(reading);
+  } else if (demo_mode != DemoMode::finished) {
+    backend->wait_until(start - clock_offset, ms);
+    reading = take_reading();
+  } else {
+    reading = seen_clock;
+  }
   after_wait();
-  return backend->ticks();
+  return reading;
 }
 
-void set_game_clock_origin(uint32_t t0) { clock_origin = t0; }
-uint32_t game_clock() { return ticks() - clock_origin; }
+void set_game_clock_origin(uint32_t t0) {
+  clock_origin = t0;
+}
+uint32_t game_clock() {
+  if (!backend) return 0;
+  if (demo_mode != DemoMode::off) return seen_clock - clock_origin;
+  return live_clock() - clock_origin;
+}
 
 void read_keys(uint8_t state[256]) {
   if (backend) backend->on_read_keys(last_call_was_read);
   last_call_was_read = true;
+  if (demo_mode == DemoMode::finished || !backend) {
+    std::memcpy(state, last_snapshot, 256);
+    return;
+  }
+  // The read's clock reading, then its snapshot: replayed while the demo
+  // lasts, live (script and physical keys) from where it ran out.
+  uint32_t reading = 0;
+  if (replay_reading(reading)) {
+    pace_to(reading);
+    if (cursor->next_keys(last_snapshot)) {
+      std::memcpy(state, last_snapshot, 256);
+      after_wait();
+      return;
+    }
+    demo_ran_out();
+  } else if (demo_mode != DemoMode::finished) {
+    take_reading();
+  }
+  if (demo_mode == DemoMode::finished) {
+    std::memcpy(state, last_snapshot, 256);
+    after_wait();
+    return;
+  }
   apply_script();
   std::memcpy(state, script_keys, 256);
-  if (backend) backend->physical_keys(state);
+  backend->physical_keys(state);
+  if (demo_mode == DemoMode::record) recorder->keys(state);
   std::memcpy(last_snapshot, state, 256);
   after_wait();
 }
 
-bool escape_down() { return (last_snapshot[0x01] & 0x80) != 0; }
+bool escape_down() {
+  if (demo_mode == DemoMode::replay) {
+    bool down = false;
+    if (cursor->next_escape(down)) return down;
+    demo_ran_out();
+  }
+  const bool down = (last_snapshot[0x01] & 0x80) != 0;
+  if (demo_mode == DemoMode::record) recorder->escape(down);
+  return down;
+}
 
 Message peek_message() {
+  loop_started = true;
   if (backend) backend->pump();
-  if (messages.empty()) return Message::none;
-  Message m = messages.front();
-  messages.pop_front();
+  if (demo_mode == DemoMode::replay || demo_mode == DemoMode::finished) {
+    if (stop_pending || demo_mode == DemoMode::finished) {
+      stop_pending = false;
+      demo_mode = DemoMode::finished;
+      throw StopRun{};
+    }
+    uint8_t recorded = 0;
+    if (cursor->next_message(recorded)) {
+      const auto m = static_cast<Message>(recorded);
+      // The game's own posts stay in the queue in step with the recording, so
+      // that a hand-over finds them there.
+      if ((m == Message::destroy || m == Message::quit) && !messages.empty() &&
+          messages.front() == m)
+        messages.pop_front();
+      return m;
+    }
+    demo_ran_out();
+  }
+  Message m = Message::none;
+  if (!messages.empty()) {
+    m = messages.front();
+    messages.pop_front();
+  }
+  if (demo_mode == DemoMode::record) recorder->message(static_cast<uint8_t>(m));
   return m;
 }
 
 void queue_message(Message message) {
+  // A window closed during a replay ends the replay.
+  if (demo_mode == DemoMode::replay || demo_mode == DemoMode::finished) {
+    if (message == Message::close) stop_pending = true;
+    return;
+  }
   // The close box is one message however often it is clicked before the
   // loop takes it.
   if (message == Message::close) {
@@ -182,14 +507,20 @@ void queue_message(Message message) {
   messages.push_back(message);
 }
 
-void post_destroy() { messages.push_back(Message::destroy); }
-void post_quit() { messages.push_back(Message::quit); }
+void post_destroy() {
+  messages.push_back(Message::destroy);
+}
+void post_quit() {
+  messages.push_back(Message::quit);
+}
 
 void begin_pass(uint64_t pass) {
   pass_number = pass;
   last_call_was_read = false;
 }
-uint64_t current_pass() { return pass_number; }
+uint64_t current_pass() {
+  return pass_number;
+}
 
 void end_pass(uint64_t pass) {
   for (auto& shot : current_options.screenshots) {
@@ -209,7 +540,9 @@ void set_visible_surface(const uint16_t* pixels, int pitch_bytes, int width, int
   visible_changed = pixels != nullptr;
 }
 
-void mark_visible_changed() { visible_changed = true; }
+void mark_visible_changed() {
+  visible_changed = true;
+}
 
 const uint16_t* visible_pixels(int& pitch_bytes, int& width, int& height) {
   pitch_bytes = visible_pitch;
@@ -218,7 +551,9 @@ const uint16_t* visible_pixels(int& pitch_bytes, int& width, int& height) {
   return visible;
 }
 
-bool take_visible_changed() { return visible_changed.exchange(false); }
+bool take_visible_changed() {
+  return visible_changed.exchange(false);
+}
 
 bool save_screenshot(const std::string& file) {
   int w = visible_width > 0 ? visible_width : 640;
@@ -271,10 +606,18 @@ void unlock_audio() {
   if (backend) backend->unlock_audio();
 }
 
-int audio_volume() { return volume; }
-bool audio_muted() { return muted; }
-void set_muted(bool m) { muted = m; }
-void set_volume(int v) { volume = v < 0 ? 0 : (v > 100 ? 100 : v); }
+int audio_volume() {
+  return volume;
+}
+bool audio_muted() {
+  return muted;
+}
+void set_muted(bool m) {
+  muted = m;
+}
+void set_volume(int v) {
+  volume = v < 0 ? 0 : (v > 100 ? 100 : v);
+}
 
 void mix_audio(int16_t* out, int frames) {
   if (mixer) {

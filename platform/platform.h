@@ -80,12 +80,16 @@ int parse_command_line(int argc, char** argv, Options& options);
 
 // Parses a key script; on failure returns false and sets `error` to one line
 // naming the file and line.
-bool parse_script(const std::string& file, const std::string& text,
-                  std::vector<ScriptEvent>& out, std::string& error);
+bool parse_script(const std::string& file, const std::string& text, std::vector<ScriptEvent>& out,
+                  std::string& error);
 
 // Brings the chosen backend up. Returns false, with one line on stderr, when
 // the window backend has no display to open.
 bool open(const Options& options);
+// True when the last open failed because of a demo: a --replay file that is
+// not a good demo of this version, or a --record file that cannot be written
+// (the line saying so is already on stderr). The program then exits 2.
+bool demo_refused();
 void close();
 bool is_headless();
 const Options& options();
@@ -121,6 +125,15 @@ void begin_pass(uint64_t pass);
 uint64_t current_pass();
 // After pass `pass` completed: takes pass screenshots, stops at --max-frames.
 void end_pass(uint64_t pass);
+
+// --- Demos ----------------------------------------------------------------------
+// The high-score table the game starts from belongs to a demo: the game hands
+// it over once it has read it. Recording, it goes into the demo; replaying,
+// the recorded table is put in its place.
+void demo_high_scores(int32_t* table, int count);
+// True for the whole of a --replay run: the game then leaves the player's
+// files (the high-score table) as they are.
+bool replaying_demo();
 
 // --- The visible surface ------------------------------------------------------
 // The visible ("primary") surface: 640 x 480 16-bit 5.6.5 pixels that the

@@ -1,145 +1,63 @@
 // The window backend on SDL2: a window titled "Tidemarrow" showing the whole
 // 640 x 480 frame scaled by a whole factor (nearest neighbour, letterboxed),
-// the real millisecond clock with sleeping waits, the physical keyboard while
-// the window has the focus, and the sound card.
+// the real millisecond clock with sleeping waits, the physical keyboard and
+// gamepads while the window has the focus, and the sound card. The platform's
+// own keys: Alt+Enter and F11 fullscreen, M mute, P pause, F12 screenshot.
+//
+// Pausing (P, or the window losing the focus): the game's waits do not
+// return while paused, so its frame does not advance; the window keeps
+// handling its events and showing the frame, and the sound device pauses. The
+// tick count stands still meanwhile, so the game never sees the paused time.
 #include <SDL.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/config.h"
+#include "platform/gamepad.h"
+#include "platform/paths.h"
 
 namespace platform {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
 
-// SDL's scancodes onto the keyboard's scan codes the game indexes its
-// snapshot by.
-uint8_t scan_code(SDL_Scancode s) {
-  switch (s) {
-    case SDL_SCANCODE_ESCAPE: return 0x01;
-    case SDL_SCANCODE_1: return 0x02;
-    case SDL_SCANCODE_2: return 0x03;
-    case SDL_SCANCODE_3: return 0x04;
-    case SDL_SCANCODE_4: return 0x05;
-    case SDL_SCANCODE_5: return 0x06;
-    case SDL_SCANCODE_6: return 0x07;
-    case SDL_SCANCODE_7: return 0x08;
-    case SDL_SCANCODE_8: return 0x09;
-    case SDL_SCANCODE_9: return 0x0A;
-    case SDL_SCANCODE_0: return 0x0B;
-    case SDL_SCANCODE_MINUS: return 0x0C;
-    case SDL_SCANCODE_EQUALS: return 0x0D;
-    case SDL_SCANCODE_BACKSPACE: return 0x0E;
-    case SDL_SCANCODE_TAB: return 0x0F;
-    case SDL_SCANCODE_Q: return 0x10;
-    case SDL_SCANCODE_W: return 0x11;
-    case SDL_SCANCODE_E: return 0x12;
-    case SDL_SCANCODE_R: return 0x13;
-    case SDL_SCANCODE_T: return 0x14;
-    case SDL_SCANCODE_Y: return 0x15;
-    case SDL_SCANCODE_U: return 0x16;
-    case SDL_SCANCODE_I: return 0x17;
-    case SDL_SCANCODE_O: return 0x18;
-    case SDL_SCANCODE_P: return 0x19;
-    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
-    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
-    case SDL_SCANCODE_RETURN: return 0x1C;
-    case SDL_SCANCODE_LCTRL: return 0x1D;
-    case SDL_SCANCODE_A: return 0x1E;
-    case SDL_SCANCODE_S: return 0x1F;
-    case SDL_SCANCODE_D: return 0x20;
-    case SDL_SCANCODE_F: return 0x21;
-    case SDL_SCANCODE_G: return 0x22;
-    case SDL_SCANCODE_H: return 0x23;
-    case SDL_SCANCODE_J: return 0x24;
-    case SDL_SCANCODE_K: return 0x25;
-    case SDL_SCANCODE_L: return 0x26;
-    case SDL_SCANCODE_SEMICOLON: return 0x27;
-    case SDL_SCANCODE_APOSTROPHE: return 0x28;
-    case SDL_SCANCODE_GRAVE: return 0x29;
-    case SDL_SCANCODE_LSHIFT: return 0x2A;
-    case SDL_SCANCODE_BACKSLASH: return 0x2B;
-    case SDL_SCANCODE_Z: return 0x2C;
-    case SDL_SCANCODE_X: return 0x2D;
-    case SDL_SCANCODE_C: return 0x2E;
-    case SDL_SCANCODE_V: return 0x2F;
-    case SDL_SCANCODE_B: return 0x30;
-    case SDL_SCANCODE_N: return 0x31;
-    case SDL_SCANCODE_M: return 0x32;
-    case SDL_SCANCODE_COMMA: return 0x33;
-    case SDL_SCANCODE_PERIOD: return 0x34;
-    case SDL_SCANCODE_SLASH: return 0x35;
-    case SDL_SCANCODE_RSHIFT: return 0x36;
-    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
-    case SDL_SCANCODE_LALT: return 0x38;
-    case SDL_SCANCODE_SPACE: return 0x39;
-    case SDL_SCANCODE_CAPSLOCK: return 0x3A;
-    case SDL_SCANCODE_F1: return 0x3B;
-    case SDL_SCANCODE_F2: return 0x3C;
-    case SDL_SCANCODE_F3: return 0x3D;
-    case SDL_SCANCODE_F4: return 0x3E;
-    case SDL_SCANCODE_F5: return 0x3F;
-    case SDL_SCANCODE_F6: return 0x40;
-    case SDL_SCANCODE_F7: return 0x41;
-    case SDL_SCANCODE_F8: return 0x42;
-    case SDL_SCANCODE_F9: return 0x43;
-    case SDL_SCANCODE_F10: return 0x44;
-    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x45;
-    case SDL_SCANCODE_SCROLLLOCK: return 0x46;
-    case SDL_SCANCODE_KP_7: return 0x47;
-    case SDL_SCANCODE_KP_8: return 0x48;
-    case SDL_SCANCODE_KP_9: return 0x49;
-    case SDL_SCANCODE_KP_MINUS: return 0x4A;
-    case SDL_SCANCODE_KP_4: return 0x4B;
-    case SDL_SCANCODE_KP_5: return 0x4C;
-    case SDL_SCANCODE_KP_6: return 0x4D;
-    case SDL_SCANCODE_KP_PLUS: return 0x4E;
-    case SDL_SCANCODE_KP_1: return 0x4F;
-    case SDL_SCANCODE_KP_2: return 0x50;
-    case SDL_SCANCODE_KP_3: return 0x51;
-    case SDL_SCANCODE_KP_0: return 0x52;
-    case SDL_SCANCODE_KP_PERIOD: return 0x53;
-    case SDL_SCANCODE_F11: return 0x57;
-    case SDL_SCANCODE_F12: return 0x58;
-    case SDL_SCANCODE_KP_ENTER: return 0x9C;
-    case SDL_SCANCODE_RCTRL: return 0x9D;
-    case SDL_SCANCODE_KP_DIVIDE: return 0xB5;
-    case SDL_SCANCODE_PRINTSCREEN: return 0xB7;
-    case SDL_SCANCODE_RALT: return 0xB8;
-    case SDL_SCANCODE_PAUSE: return 0xC5;
-    case SDL_SCANCODE_HOME: return 0xC7;
-    case SDL_SCANCODE_UP: return 0xC8;
-    case SDL_SCANCODE_PAGEUP: return 0xC9;
-    case SDL_SCANCODE_LEFT: return 0xCB;
-    case SDL_SCANCODE_RIGHT: return 0xCD;
-    case SDL_SCANCODE_END: return 0xCF;
-    case SDL_SCANCODE_DOWN: return 0xD0;
-    case SDL_SCANCODE_PAGEDOWN: return 0xD1;
-    case SDL_SCANCODE_INSERT: return 0xD2;
-    case SDL_SCANCODE_DELETE: return 0xD3;
-    case SDL_SCANCODE_LGUI: return 0xDB;
-    case SDL_SCANCODE_RGUI: return 0xDC;
-    case SDL_SCANCODE_APPLICATION: return 0xDD;
-    default: return 0;
-  }
-}
+constexpr const char* kTitle = "Tidemarrow";
+constexpr const char* kPausedTitle = "Tidemarrow (paused)";
 
-// Keys the platform keeps for itself: the game never sees them.
-bool reserved(SDL_Scancode s) {
-  return s == SDL_SCANCODE_M || s == SDL_SCANCODE_F11 || s == SDL_SCANCODE_F12;
+// tidemarrow-YYYYMMDD-HHMMSS-mmm.png, in local time.
+std::string screenshot_name() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto millis =
+      std::chrono::duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+  char name[64];
+  std::snprintf(name, sizeof name, "tidemarrow-%s-%03d.png", stamp, static_cast<int>(millis));
+  return name;
 }
 
 class WindowBackend final : public Backend {
  public:
   bool open(const Options& options) override {
+    // The window's class (X11) and app id (Wayland) match the desktop entry.
+    setenv("SDL_VIDEO_X11_WMCLASS", "tidemarrow", 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tidemarrow", 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "tidemarrow");
+    SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kTitle);
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    SDL_SetHint(SDL_HINT_APP_NAME, "Tidemarrow");
     // The frame is converted and scaled here in one pass; presenting it
     // through a GL texture only costs more, above all on software GL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -151,8 +69,8 @@ class WindowBackend final : public Backend {
       return false;
     }
     scale_ = options.scale > 0 ? options.scale : default_scale();
-    window_ = SDL_CreateWindow("Tidemarrow", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               640 * scale_, 480 * scale_, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale_,
+                               480 * scale_, SDL_WINDOW_RESIZABLE);
     if (!window_) {
       std::fprintf(stderr, "tidemarrow: cannot open a window (%s). Try --headless.\n",
                    SDL_GetError());
@@ -166,27 +84,37 @@ class WindowBackend final : public Backend {
       refresh_ms_ = 1000 / mode.refresh_rate;
     if (options.fullscreen) toggle_fullscreen();
     focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    had_focus_ = focused_;
     surface_dirty_ = true;
+    key_map_ = build_key_map(settings());
+    // A scripted or replayed run plays on whatever the focus does.
+    pause_on_focus_loss_ = settings().pause_on_focus_loss && options.script_file.empty() &&
+                           options.replay_file.empty();
+    const std::string& config_folder = places().config_folder;
+    gamepads_.open(
+        options.no_config || config_folder.empty() ? "" : config_folder + "/gamecontrollerdb.txt");
     return true;
   }
 
   void close() override {
     close_audio();
+    gamepads_.close();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
     SDL_Quit();
   }
 
   // GetTickCount: milliseconds since the machine started (the steady clock's
-  // epoch), wrapping at 2^32.
+  // epoch), wrapping at 2^32, less the time spent paused.
   uint32_t ticks() override {
     return static_cast<uint32_t>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch_).count());
+        std::chrono::duration_cast<milliseconds>(game_time(Clock::now())).count());
   }
 
   void sleep(uint32_t ms) override {
-    const auto deadline = Clock::now() + std::chrono::milliseconds(ms);
-    idle_until(deadline);
+    pump();
+    hold_while_paused();
+    wait_for_game_time(game_time(Clock::now()) + milliseconds(ms));
   }
 
   // Sleeps to the very millisecond the tick count reaches start + ms: the
@@ -194,26 +122,29 @@ class WindowBackend final : public Backend {
   // known exactly and no spinning is needed.
   void wait_until(uint32_t start, uint32_t ms) override {
     pump();
+    hold_while_paused();
     show();
-    const auto now_ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - epoch_).count();
-    const uint32_t elapsed = static_cast<uint32_t>(now_ms) - start;
+    const auto whole_ms = std::chrono::floor<milliseconds>(game_time(Clock::now()));
+    const uint32_t elapsed = static_cast<uint32_t>(whole_ms.count()) - start;
     if (elapsed >= ms) return;
-    // The instant the tick count reaches start + ms.
-    idle_until(epoch_ + std::chrono::milliseconds(now_ms + (ms - elapsed)));
-    while (ticks() - start < ms) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    wait_for_game_time(whole_ms + milliseconds(ms - elapsed));
   }
 
   void on_read_keys(bool polling) override {
     pump();
+    hold_while_paused();
     show();
     // A screen polling for SPACE rests a little between reads.
-    if (polling) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    if (polling) std::this_thread::sleep_for(milliseconds(2));
   }
 
   void physical_keys(uint8_t state[256]) override {
     if (!focused_) return;
-    for (int i = 0; i < 256; ++i) state[i] |= keys_[i];
+    for (int s = 0; s < kPhysicalKeyCount; ++s) {
+      if (!down_[s]) continue;
+      for (const uint8_t code : key_map_[static_cast<size_t>(s)]) state[code] |= 0x80;
+    }
+    gamepads_.keys(state);
   }
 
   void pump() override {
@@ -239,7 +170,7 @@ class WindowBackend final : public Backend {
       return 0;
     }
     audio_rate_ = have.freq;
-    SDL_PauseAudioDevice(audio_, 0);
+    SDL_PauseAudioDevice(audio_, paused() ? 1 : 0);
     return audio_rate_;
   }
 
@@ -279,22 +210,90 @@ class WindowBackend final : public Backend {
     surface_dirty_ = true;
   }
 
+  // F12: the visible frame as a PNG in the player's screenshots folder.
+  void take_screenshot() {
+    const std::string& folder = places().screenshot_folder;
+    const std::string dir = folder.empty() ? "screenshots" : folder;
+    if (!make_folder(dir)) {
+      std::fprintf(stderr, "tidemarrow: cannot create the screenshots folder %s\n", dir.c_str());
+      return;
+    }
+    const std::string file = dir + "/" + screenshot_name();
+    if (save_screenshot(file))
+      std::fprintf(stderr, "tidemarrow: screenshot saved to %s\n", file.c_str());
+  }
+
+  // --- Pausing ----------------------------------------------------------------
+  bool paused() const { return key_paused_ || focus_paused_; }
+
+  // The steady clock less the paused time; it stands still while paused.
+  Clock::duration game_time(Clock::time_point now) const {
+    return (paused() ? pause_started_ : now) - epoch_ - paused_total_;
+  }
+
+  void set_paused(bool by_key, bool by_focus) {
+    const bool was = paused();
+    key_paused_ = by_key;
+    focus_paused_ = by_focus;
+    if (was == paused()) return;
+    if (paused()) {
+      pause_started_ = Clock::now();
+    } else {
+      paused_total_ += Clock::now() - pause_started_;
+    }
+    if (audio_) SDL_PauseAudioDevice(audio_, paused() ? 1 : 0);
+    SDL_SetWindowTitle(window_, paused() ? kPausedTitle : kTitle);
+  }
+
+  // While paused the game's wait does not return: events are handled and
+  // the frame is shown, about a hundred times a second.
+  void hold_while_paused() {
+    while (paused()) {
+      show();
+      std::this_thread::sleep_for(milliseconds(10));
+      pump();
+    }
+  }
+
+  // Waits until the game time reaches `target`, handling events and showing
+  // new frames on the way; sleeps the last stretch to the exact instant.
+  void wait_for_game_time(Clock::duration target) {
+    for (;;) {
+      pump();
+      hold_while_paused();
+      show();
+      const auto now = Clock::now();
+      const auto left = target - game_time(now);
+      if (left <= Clock::duration::zero()) return;
+      if (left > milliseconds(8)) {
+        std::this_thread::sleep_for(milliseconds(8));
+      } else {
+        std::this_thread::sleep_until(now + left);
+      }
+    }
+  }
+
   void handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
+        // Closing ends a pause, so the game can take the message.
+        set_paused(false, false);
         queue_message(Message::close);
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
+            set_paused(false, false);
             queue_message(Message::close);
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
-            focused_ = true;
+            focused_ = had_focus_ = true;
+            set_paused(key_paused_, false);
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             focused_ = false;
-            std::memset(keys_, 0, sizeof keys_);
+            std::memset(down_, 0, sizeof down_);
+            if (had_focus_ && pause_on_focus_loss_) set_paused(key_paused_, true);
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
@@ -309,6 +308,7 @@ class WindowBackend final : public Backend {
       case SDL_KEYUP: {
         const bool down = e.type == SDL_KEYDOWN;
         const SDL_Scancode s = e.key.keysym.scancode;
+        if (s <= SDL_SCANCODE_UNKNOWN || s >= kPhysicalKeyCount) break;
         if (down && !e.key.repeat) {
           if ((s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) &&
               (e.key.keysym.mod & KMOD_ALT)) {
@@ -317,26 +317,19 @@ class WindowBackend final : public Backend {
           }
           if (s == SDL_SCANCODE_F11) toggle_fullscreen();
           if (s == SDL_SCANCODE_M) set_muted(!audio_muted());
+          if (s == SDL_SCANCODE_P) set_paused(!key_paused_, focus_paused_);
+          if (s == SDL_SCANCODE_F12) take_screenshot();
         }
-        if (reserved(s)) break;
-        if (const uint8_t code = scan_code(s)) keys_[code] = down ? 0x80 : 0;
+        if (reserved_key(s)) break;
+        down_[s] = down;
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+      case SDL_CONTROLLERDEVICEREMOVED:
+        gamepads_.handle(e);
+        break;
       default:
         break;
-    }
-  }
-
-  // Waits until `deadline`, handling events and showing new frames.
-  void idle_until(Clock::time_point deadline) {
-    for (;;) {
-      pump();
-      show();
-      const auto now = Clock::now();
-      if (now >= deadline) return;
-      auto step = deadline - now;
-      if (step > std::chrono::milliseconds(8)) step = std::chrono::milliseconds(8);
-      std::this_thread::sleep_for(step);
     }
   }
 
@@ -373,8 +366,8 @@ class WindowBackend final : public Backend {
       for (int y = 0; y < out_h; y += scale) {
         const auto* src = reinterpret_cast<const uint16_t*>(
             reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y / scale) * pitch);
-        auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(oy + y) * target->pitch) +
-                    ox;
+        auto* row =
+            reinterpret_cast<uint32_t*>(base + static_cast<size_t>(oy + y) * target->pitch) + ox;
         if (scale == 1) {
           for (int x = 0; x < out_w; ++x) row[x] = lut_[src[x]];
         } else {
@@ -418,16 +411,28 @@ class WindowBackend final : public Backend {
   int scale_ = 1;
   int refresh_ms_ = 16;
   bool focused_ = false;
+  bool had_focus_ = false;
   bool surface_dirty_ = true;
   SDL_Surface* last_target_ = nullptr;
   std::vector<uint32_t> lut_;
-  uint8_t keys_[256] = {};
+  // The physical keys held, by SDL scancode, and what each gives the game.
+  bool down_[kPhysicalKeyCount] = {};
+  std::vector<std::vector<uint8_t>> key_map_;
+  Gamepads gamepads_;
+  // Pausing: by P, by the focus loss, and the time spent paused so far.
+  bool key_paused_ = false;
+  bool focus_paused_ = false;
+  bool pause_on_focus_loss_ = true;
+  Clock::time_point pause_started_{};
+  Clock::duration paused_total_{};
   SDL_AudioDeviceID audio_ = 0;
   int audio_rate_ = 0;
 };
 
 }  // namespace
 
-Backend* make_window_backend() { return new WindowBackend; }
+Backend* make_window_backend() {
+  return new WindowBackend;
+}
 
 }  // namespace platform

@@ -21,6 +21,10 @@ export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 for d in graphics sounds fonts; do
   [ -e "$BUILD_DIR/$d" ] && ln -s "$BUILD_DIR/$d" "$WORK/$d"
 done
+# The player's folders live in the scratch folder: a test never reads or
+# writes the real home's settings, scores or screenshots.
+export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WORK/home/.local/share"
+mkdir -p "$HOME"
 cd "$WORK"
 
 # Waits for the game's window and prints its id.

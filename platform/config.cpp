@@ -1,0 +1,510 @@
+// The settings file (see config.h) and the keyboard's mapping onto the game's
+// scan codes.
+#include "platform/config.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/paths.h"
+
+namespace platform {
+namespace {
+
+constexpr GameKeyInfo kGameKeys[game_key_count] = {
+    {"key_left_sail", "Z", 0x2C, "sail left"},
+    {"key_right_sail", "X", 0x2D, "sail right"},
+    {"key_aim_left", "Left", 0xCB, "turn the turret left"},
+    {"key_aim_right", "Right", 0xCD, "turn the turret right"},
+    {"key_fire", "Up", 0xC8, "fire a shell"},
+    {"key_drop", "Down", 0xD0, "drop a depth charge"},
+    {"key_continue", "Space", 0x39, "leave a screen"},
+    {"key_quit", "Escape", 0x01, "quit (in a level or on the high-score table)"},
+};
+
+// A settings file is a few hundred bytes; anything far larger is not one.
+constexpr std::streamsize kMaxFileBytes = 1 << 20;
+
+Settings current_settings;
+
+std::string trim(const std::string& text) {
+  const char* space = " \t\r\n\f\v";
+  const auto first = text.find_first_not_of(space);
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(space) - first + 1);
+}
+
+bool parse_int(const std::string& text, int low, int high, int& out) {
+  if (text.empty() || text.size() > 6) return false;
+  int value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  if (value < low || value > high) return false;
+  out = value;
+  return true;
+}
+
+bool parse_bool(const std::string& text, bool& out) {
+  std::string lower;
+  for (char c : text) lower += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  for (const char* yes : {"yes", "true", "on", "1"}) {
+    if (lower == yes) return out = true, true;
+  }
+  for (const char* no : {"no", "false", "off", "0"}) {
+    if (lower == no) return out = false, true;
+  }
+  return false;
+}
+
+const char* reserved_use(SDL_Scancode s) {
+  switch (s) {
+    case SDL_SCANCODE_M:
+      return "mute";
+    case SDL_SCANCODE_P:
+      return "pause";
+    case SDL_SCANCODE_F11:
+      return "fullscreen";
+    case SDL_SCANCODE_F12:
+      return "screenshots";
+    default:
+      return nullptr;
+  }
+}
+
+SDL_Scancode default_scancode(int key) {
+  return SDL_GetScancodeFromName(kGameKeys[key].default_key);
+}
+
+}  // namespace
+
+const GameKeyInfo& game_key_info(int key) {
+  return kGameKeys[key];
+}
+
+Settings::Settings() {
+  for (int k = 0; k < game_key_count; ++k) keys[k] = default_scancode(k);
+}
+
+Settings parse_settings(const std::string& file, const std::string& text,
+                        std::vector<std::string>& problems) {
+  Settings out;
+  int key_line[game_key_count] = {};
+  std::istringstream in(text);
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line)) {
+    ++number;
+    auto report = [&](const std::string& what) {
+      problems.push_back(file + ":" + std::to_string(number) + ": " + what);
+    };
+    if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
+    line = trim(line);
+    if (line.empty()) continue;
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) {
+      report("expected 'setting = value', got '" + line + "'");
+      continue;
+    }
+    const std::string name = trim(line.substr(0, equals));
+    const std::string value = trim(line.substr(equals + 1));
+    if (name.empty()) {
+      report("expected 'setting = value', got '" + line + "'");
+      continue;
+    }
+    if (value.empty()) {
+      report(name + " has no value; using the default");
+      continue;
+    }
+    if (name == "scale") {
+      if (!parse_int(value, 0, 16, out.scale))
+        report("scale must be 0-16, got '" + value + "'; using the default");
+    } else if (name == "volume") {
+      if (!parse_int(value, 0, 100, out.volume))
+        report("volume must be 0-100, got '" + value + "'; using the default");
+    } else if (name == "fullscreen" || name == "mute" || name == "pause_on_focus_loss") {
+      bool& flag = name == "fullscreen" ? out.fullscreen
+                   : name == "mute"     ? out.mute
+                                        : out.pause_on_focus_loss;
+      if (!parse_bool(value, flag))
+        report(name + " must be yes or no, got '" + value + "'; using the default");
+    } else {
+      int key = 0;
+      while (key < game_key_count && name != kGameKeys[key].setting) ++key;
+      if (key == game_key_count) {
+        report("unknown setting '" + name + "'");
+        continue;
+      }
+      const SDL_Scancode s = SDL_GetScancodeFromName(value.c_str());
+      if (s == SDL_SCANCODE_UNKNOWN) {
+        report(name + ": unknown key '" + value +
+               "' (an SDL key name such as Z, Left, Space); using " + kGameKeys[key].default_key);
+      } else if (const char* use = reserved_use(s)) {
+        report(name + ": " + value + " is kept for " + use + " and cannot be bound; using " +
+               kGameKeys[key].default_key);
+      } else {
+        out.keys[key] = s;
+        key_line[key] = number;
+      }
+    }
+  }
+  // One key for two controls works (it drives both), but is most likely a
+  // slip when swapping keys: say so.
+  for (int a = 0; a < game_key_count; ++a) {
+    for (int b = a + 1; b < game_key_count; ++b) {
+      if (out.keys[a] != out.keys[b]) continue;
+      const int at = std::max(key_line[a], key_line[b]);
+      problems.push_back(file + ":" + std::to_string(at) + ": " +
+                         SDL_GetScancodeName(static_cast<SDL_Scancode>(out.keys[a])) +
+                         " is bound to both " + kGameKeys[a].setting + " and " +
+                         kGameKeys[b].setting);
+    }
+  }
+  return out;
+}
+
+std::string default_settings_text() {
+  std::string text =
+      "# Tidemarrow settings: one 'setting = value' a line; '#' starts a comment.\n"
+      "# Written with the game's own defaults. The command-line options --scale,\n"
+      "# --fullscreen, --volume and --mute override this file for one run.\n"
+      "\n"
+      "# Window size: N times 640 x 480 (1-16); 0 picks 2 when it fits the desktop, else 1.\n"
+      "scale = 0\n"
+      "# Start in fullscreen (yes/no). Alt+Enter or F11 toggles it while playing.\n"
+      "fullscreen = no\n"
+      "# Master volume, 0-100.\n"
+      "volume = 100\n"
+      "# Start with the sound off (yes/no). M toggles it while playing.\n"
+      "mute = no\n"
+      "# Pause while the window does not have the focus (yes/no). P pauses and resumes.\n"
+      "pause_on_focus_loss = yes\n"
+      "\n"
+      "# The game's keys, by SDL key name (the key's place on a US keyboard):\n"
+      "# letters and digits, Left, Right, Up, Down, Space, Return, Tab, Escape,\n"
+      "# Left Shift, Right Ctrl, Keypad 8, F1 ... M, P, F11 and F12 belong to the\n"
+      "# game (mute, pause, fullscreen, screenshot) and cannot be bound.\n"
+      "# Gamepads need no settings; mappings for unusual pads go in\n"
+      "# gamecontrollerdb.txt beside this file.\n";
+  for (const GameKeyInfo& key : kGameKeys) {
+    std::string line = std::string(key.setting) + " = " + key.default_key;
+    line.resize(std::max<size_t>(line.size() + 1, 26), ' ');
+    text += line + "# " + key.what + "\n";
+  }
+  return text;
+}
+
+bool settings_file_applies(const Options& options) {
+  return !options.headless && options.script_file.empty() && options.replay_file.empty() &&
+         !options.no_config;
+}
+
+bool write_default_settings(const std::string& path) {
+  const std::filesystem::path file(path);
+  std::error_code ignored;
+  if (!make_folder(file.parent_path().string()) ||
+      !(std::ofstream(path, std::ios::binary) << default_settings_text())) {
+    std::filesystem::remove(file, ignored);
+    std::fprintf(stderr, "tidemarrow: cannot write the default settings to %s\n", path.c_str());
+    return false;
+  }
+  return true;
+}
+
+Settings load_settings(const std::string& path, bool write_if_missing) {
+  std::error_code status_error;
+  const auto status = std::filesystem::status(path, status_error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    std::fprintf(stderr, "tidemarrow: %s: not a settings file; using the defaults\n", path.c_str());
+    return Settings();
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    const int error = errno;
+    if (error == ENOENT && write_if_missing) {
+      write_default_settings(path);
+    } else {
+      std::fprintf(stderr, "tidemarrow: %s: cannot read the settings (%s); using the defaults\n",
+                   path.c_str(), std::strerror(error));
+    }
+    return Settings();
+  }
+  std::string text(static_cast<size_t>(kMaxFileBytes) + 1, '\0');
+  in.read(text.data(), kMaxFileBytes + 1);
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (static_cast<std::streamsize>(text.size()) > kMaxFileBytes) {
+    std::fprintf(stderr, "tidemarrow: %s: too large for a settings file; using the defaults\n",
+                 path.c_str());
+    return Settings();
+  }
+  std::vector<std::string> problems;
+  Settings settings = parse_settings(path, text, problems);
+  for (const std::string& problem : problems)
+    std::fprintf(stderr, "tidemarrow: %s\n", problem.c_str());
+  return settings;
+}
+
+void apply_settings(const Settings& settings, Options& options) {
+  if (!options.set_scale) options.scale = settings.scale;
+  if (!options.set_fullscreen) options.fullscreen = settings.fullscreen;
+  if (!options.set_volume) options.volume = settings.volume;
+  if (!options.set_mute) options.mute = settings.mute;
+}
+
+void set_settings(const Settings& settings) {
+  current_settings = settings;
+}
+const Settings& settings() {
+  return current_settings;
+}
+
+uint8_t scan_code_of(int scancode) {
+  switch (static_cast<SDL_Scancode>(scancode)) {
+    case SDL_SCANCODE_ESCAPE:
+      return 0x01;
+    case SDL_SCANCODE_1:
+      return 0x02;
+    case SDL_SCANCODE_2:
+      return 0x03;
+    case SDL_SCANCODE_3:
+      return 0x04;
+    case SDL_SCANCODE_4:
+      return 0x05;
+    case SDL_SCANCODE_5:
+      return 0x06;
+    case SDL_SCANCODE_6:
+      return 0x07;
+    case SDL_SCANCODE_7:
+      return 0x08;
+    case SDL_SCANCODE_8:
+      return 0x09;
+    case SDL_SCANCODE_9:
+      return 0x0A;
+    case SDL_SCANCODE_0:
+      return 0x0B;
+    case SDL_SCANCODE_MINUS:
+      return 0x0C;
+    case SDL_SCANCODE_EQUALS:
+      return 0x0D;
+    case SDL_SCANCODE_BACKSPACE:
+      return 0x0E;
+    case SDL_SCANCODE_TAB:
+      return 0x0F;
+    case SDL_SCANCODE_Q:
+      return 0x10;
+    case SDL_SCANCODE_W:
+      return 0x11;
+    case SDL_SCANCODE_E:
+      return 0x12;
+    case SDL_SCANCODE_R:
+      return 0x13;
+    case SDL_SCANCODE_T:
+      return 0x14;
+    case SDL_SCANCODE_Y:
+      return 0x15;
+    case SDL_SCANCODE_U:
+      return 0x16;
+    case SDL_SCANCODE_I:
+      return 0x17;
+    case SDL_SCANCODE_O:
+      return 0x18;
+    case SDL_SCANCODE_P:
+      return 0x19;
+    case SDL_SCANCODE_LEFTBRACKET:
+      return 0x1A;
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return 0x1B;
+    case SDL_SCANCODE_RETURN:
+      return 0x1C;
+    case SDL_SCANCODE_LCTRL:
+      return 0x1D;
+    case SDL_SCANCODE_A:
+      return 0x1E;
+    case SDL_SCANCODE_S:
+      return 0x1F;
+    case SDL_SCANCODE_D:
+      return 0x20;
+    case SDL_SCANCODE_F:
+      return 0x21;
+    case SDL_SCANCODE_G:
+      return 0x22;
+    case SDL_SCANCODE_H:
+      return 0x23;
+    case SDL_SCANCODE_J:
+      return 0x24;
+    case SDL_SCANCODE_K:
+      return 0x25;
+    case SDL_SCANCODE_L:
+      return 0x26;
+    case SDL_SCANCODE_SEMICOLON:
+      return 0x27;
+    case SDL_SCANCODE_APOSTROPHE:
+      return 0x28;
+    case SDL_SCANCODE_GRAVE:
+      return 0x29;
+    case SDL_SCANCODE_LSHIFT:
+      return 0x2A;
+    case SDL_SCANCODE_BACKSLASH:
+      return 0x2B;
+    case SDL_SCANCODE_Z:
+      return 0x2C;
+    case SDL_SCANCODE_X:
+      return 0x2D;
+    case SDL_SCANCODE_C:
+      return 0x2E;
+    case SDL_SCANCODE_V:
+      return 0x2F;
+    case SDL_SCANCODE_B:
+      return 0x30;
+    case SDL_SCANCODE_N:
+      return 0x31;
+    case SDL_SCANCODE_M:
+      return 0x32;
+    case SDL_SCANCODE_COMMA:
+      return 0x33;
+    case SDL_SCANCODE_PERIOD:
+      return 0x34;
+    case SDL_SCANCODE_SLASH:
+      return 0x35;
+    case SDL_SCANCODE_RSHIFT:
+      return 0x36;
+    case SDL_SCANCODE_KP_MULTIPLY:
+      return 0x37;
+    case SDL_SCANCODE_LALT:
+      return 0x38;
+    case SDL_SCANCODE_SPACE:
+      return 0x39;
+    case SDL_SCANCODE_CAPSLOCK:
+      return 0x3A;
+    case SDL_SCANCODE_F1:
+      return 0x3B;
+    case SDL_SCANCODE_F2:
+      return 0x3C;
+    case SDL_SCANCODE_F3:
+      return 0x3D;
+    case SDL_SCANCODE_F4:
+      return 0x3E;
+    case SDL_SCANCODE_F5:
+      return 0x3F;
+    case SDL_SCANCODE_F6:
+      return 0x40;
+    case SDL_SCANCODE_F7:
+      return 0x41;
+    case SDL_SCANCODE_F8:
+      return 0x42;
+    case SDL_SCANCODE_F9:
+      return 0x43;
+    case SDL_SCANCODE_F10:
+      return 0x44;
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+      return 0x45;
+    case SDL_SCANCODE_SCROLLLOCK:
+      return 0x46;
+    case SDL_SCANCODE_KP_7:
+      return 0x47;
+    case SDL_SCANCODE_KP_8:
+      return 0x48;
+    case SDL_SCANCODE_KP_9:
+      return 0x49;
+    case SDL_SCANCODE_KP_MINUS:
+      return 0x4A;
+    case SDL_SCANCODE_KP_4:
+      return 0x4B;
+    case SDL_SCANCODE_KP_5:
+      return 0x4C;
+    case SDL_SCANCODE_KP_6:
+      return 0x4D;
+    case SDL_SCANCODE_KP_PLUS:
+      return 0x4E;
+    case SDL_SCANCODE_KP_1:
+      return 0x4F;
+    case SDL_SCANCODE_KP_2:
+      return 0x50;
+    case SDL_SCANCODE_KP_3:
+      return 0x51;
+    case SDL_SCANCODE_KP_0:
+      return 0x52;
+    case SDL_SCANCODE_KP_PERIOD:
+      return 0x53;
+    case SDL_SCANCODE_F11:
+      return 0x57;
+    case SDL_SCANCODE_F12:
+      return 0x58;
+    case SDL_SCANCODE_KP_ENTER:
+      return 0x9C;
+    case SDL_SCANCODE_RCTRL:
+      return 0x9D;
+    case SDL_SCANCODE_KP_DIVIDE:
+      return 0xB5;
+    case SDL_SCANCODE_PRINTSCREEN:
+      return 0xB7;
+    case SDL_SCANCODE_RALT:
+      return 0xB8;
+    case SDL_SCANCODE_PAUSE:
+      return 0xC5;
+    case SDL_SCANCODE_HOME:
+      return 0xC7;
+    case SDL_SCANCODE_UP:
+      return 0xC8;
+    case SDL_SCANCODE_PAGEUP:
+      return 0xC9;
+    case SDL_SCANCODE_LEFT:
+      return 0xCB;
+    case SDL_SCANCODE_RIGHT:
+      return 0xCD;
+    case SDL_SCANCODE_END:
+      return 0xCF;
+    case SDL_SCANCODE_DOWN:
+      return 0xD0;
+    case SDL_SCANCODE_PAGEDOWN:
+      return 0xD1;
+    case SDL_SCANCODE_INSERT:
+      return 0xD2;
+    case SDL_SCANCODE_DELETE:
+      return 0xD3;
+    case SDL_SCANCODE_LGUI:
+      return 0xDB;
+    case SDL_SCANCODE_RGUI:
+      return 0xDC;
+    case SDL_SCANCODE_APPLICATION:
+      return 0xDD;
+    default:
+      return 0;
+  }
+}
+
+bool reserved_key(int scancode) {
+  return reserved_use(static_cast<SDL_Scancode>(scancode)) != nullptr;
+}
+
+std::vector<std::vector<uint8_t>> build_key_map(const Settings& settings) {
+  std::vector<std::vector<uint8_t>> map(kPhysicalKeyCount);
+  for (int s = 0; s < kPhysicalKeyCount; ++s) {
+    if (reserved_key(s)) continue;
+    if (const uint8_t code = scan_code_of(s)) map[static_cast<size_t>(s)].push_back(code);
+  }
+  auto valid = [](int s) { return s > 0 && s < kPhysicalKeyCount && !reserved_key(s); };
+  // A control's default key moved elsewhere no longer gives its scan code,
+  // and a bound key gives its control's scan code instead of its own.
+  for (int k = 0; k < game_key_count; ++k) {
+    const int d = default_scancode(k);
+    if (valid(d)) map[static_cast<size_t>(d)].clear();
+    if (valid(settings.keys[k])) map[static_cast<size_t>(settings.keys[k])].clear();
+  }
+  for (int k = 0; k < game_key_count; ++k) {
+    if (!valid(settings.keys[k])) continue;
+    auto& codes = map[static_cast<size_t>(settings.keys[k])];
+    const uint8_t code = kGameKeys[k].scan_code;
+    if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+  }
+  return map;
+}
+
+}  // namespace platform

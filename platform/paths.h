@@ -1,0 +1,70 @@
+// Where the game's files live: the data folder that holds graphics/, sounds/
+// and fonts/, the player's own files (high scores, screenshots) and the
+// settings file. The game names its files relatively ("graphics/boat1.bmp");
+// the entry point makes the data folder the working directory, so those names
+// stay as they are, and asks here for the player's files by name.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// What the choice of folders depends on: gathered from the running process
+// by current_place_inputs, made up by the tests.
+struct PlaceInputs {
+  std::string working_dir;      // absolute
+  std::string exe_dir;          // the folder holding the executable; "" if unknown
+  std::string installed_data;   // the compiled-in <prefix>/share/tidemarrow
+  std::string data_dir_option;  // --data-dir; "" when not given
+  // The environment; "" when unset.
+  std::string xdg_data_home;
+  std::string xdg_config_home;
+  std::string home;
+};
+
+struct Places {
+  // The folder the game reads graphics/, sounds/ and fonts/ from (absolute).
+  std::string data_folder;
+  // false when no candidate held graphics/: the working directory is used, as
+  // the original did, and missing pictures stay blank.
+  bool data_found = false;
+  // The data folder is the working directory: the player's files stay beside
+  // the data, as in the build tree.
+  bool data_is_working_dir = false;
+  std::string user_folder;        // $XDG_DATA_HOME/tidemarrow
+  std::string high_scores;        // absolute path of highscores.dat
+  std::string screenshot_folder;  // $XDG_DATA_HOME/tidemarrow/screenshots
+  std::string config_folder;      // $XDG_CONFIG_HOME/tidemarrow
+  std::string config_file;        // the default settings file in it
+};
+
+// A folder holds the game's data when graphics/ is a folder in it.
+bool holds_data(const std::string& dir);
+
+// The data folder is the first of: --data-dir; the working directory when it
+// holds the data; the executable's folder when it does; <exe>/../share/tidemarrow;
+// the compiled-in install folder. highscores.dat lives beside the data when
+// that is the working directory, otherwise in the player's data folder.
+Places choose_places(const PlaceInputs& inputs);
+
+// The running process's inputs: its working directory, executable, the
+// compiled-in install folder and the environment.
+PlaceInputs current_place_inputs(const std::string& data_dir_option);
+
+// Set once at start-up by the entry point.
+void set_places(const Places& places);
+const Places& places();
+
+// The path of one of the player's files, e.g. user_file("highscores.dat"):
+// beside the data when that is the working directory, otherwise in the
+// player's data folder. Before set_places, the name itself (the working
+// directory); set_places(Places()) returns to that.
+std::string user_file(const char* name);
+
+// Creates `dir` and its parents when missing; true when it is a folder.
+bool make_folder(const std::string& dir);
+
+// `path` made absolute against `base` ("" stays "").
+std::string absolute_from(const std::string& base, const std::string& path);
+
+}  // namespace platform
