@@ -73,7 +73,8 @@ int read_number(std::istream& in, int32_t* value) {
 // Creates the file empty when it does not exist; an existing file is left as
 // it is.
 void create_if_missing(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  // Non-blocking: a named pipe in its place must not hold the game up.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
   if (fd >= 0) ::close(fd);
 }
 
@@ -95,7 +96,8 @@ void read_high_scores() {
   const std::string& path = high_score_path();
   create_if_missing(path);
   high_score_stream.clear();
-  high_score_stream.open(path);
+  // Only a regular file is read: a named pipe would never end.
+  if (!platform::is_irregular_file(path.c_str())) high_score_stream.open(path);
   if (high_score_stream.is_open()) read_high_score_numbers(high_score_stream, high_scores);
   high_score_stream.close();
   // A demo holds the table its game started from.
@@ -134,7 +136,7 @@ bool write_all(int fd, const char* data, size_t size) {
 // place meanwhile, and then we start over with a fresh one.
 int open_locked(const std::string& path) {
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
     int locked;
     do {

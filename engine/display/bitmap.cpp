@@ -13,6 +13,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/platform.h"
+
 namespace {
 
 constexpr int64_t kFileHeaderBytes = 14;
@@ -210,7 +212,7 @@ int load_bitmap_memory(LoadedBitmap* bitmap, const uint8_t* data, size_t size) {
 // unchanged.
 int load_bitmap_file(LoadedBitmap* bitmap, const char* file_name) {
   if (!bitmap || !file_name) return 0;
-  std::FILE* file = std::fopen(file_name, "rb");
+  std::FILE* file = platform::open_game_file(file_name, "rb");
   if (!file) return 0;
   int64_t size = -1;
   if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);

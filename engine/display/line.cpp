@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "platform/platform.h"
+
 namespace {
 
 // One Bresenham walk along its major axis: point k (0..steps) sits at
@@ -111,7 +113,7 @@ int load_palette_stream(std::FILE* file, PaletteEntry* table) {
 
 int load_palette_file(const char* path, PaletteEntry* table) {
   if (!path || !table) return 0;
-  std::FILE* file = std::fopen(path, "r");
+  std::FILE* file = platform::open_game_file(path, "r");
   if (!file) return 0;
   load_palette_stream(file, table);
   std::fclose(file);

@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "engine/display/surface.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -36,7 +37,10 @@ TTF_Font* text_font() {
     }
     ttf_started = true;
   }
-  font = TTF_OpenFont(font_path.c_str(), kFontPixels);
+  // Only a regular file is read: a named pipe in its place would never end.
+  font = platform::is_irregular_file(font_path.c_str())
+             ? nullptr
+             : TTF_OpenFont(font_path.c_str(), kFontPixels);
   if (!font) {
     if (!font_failure_reported) {
       std::fprintf(stderr, "tidemarrow: cannot open the font %s; text is not drawn\n",

@@ -13,6 +13,7 @@
 
 #include "engine/sound/mixer.h"
 #include "engine/sound/wav.h"
+#include "platform/platform.h"
 
 SoundSlot sound_slots[SOUND_SLOTS];
 
@@ -44,7 +45,7 @@ struct FileCloser {
 // Reads the whole file, at most MAX_WAV_FILE_BYTES of it; false when it
 // cannot be read or is larger.
 bool read_file(const char* path, std::vector<uint8_t>& bytes) {
-  std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
+  std::unique_ptr<std::FILE, FileCloser> file(platform::open_game_file(path, "rb"));
   if (!file) return false;
   bytes.clear();
   uint8_t block[65536];

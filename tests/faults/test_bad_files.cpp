@@ -595,11 +595,9 @@ void run_table(const std::vector<Row>& rows) {
   }
 }
 
-// A named pipe in place of a file hangs the game today: the loaders open
-// whatever the name is and wait for a writer. Disabled until the bitmap,
-// wave and high-score readers refuse what is not a regular file; run it with
-// --gtest_also_run_disabled_tests.
-TEST(BadFiles, DISABLED_PipeInPlaceOfAFile) {
+// A named pipe in place of a file: the readers refuse what is not a regular
+// file, so the game neither waits for a writer nor reads without end.
+TEST(BadFiles, PipeInPlaceOfAFile) {
   const Baseline& b = baseline();
   std::vector<Row> rows;
   for (const char* file : {"graphics/water2.bmp", "sounds/sp066.wav", "highscores.dat"}) {
