@@ -38,15 +38,16 @@ FLOOR = re.compile(r"^(?P<prefix>.*?)_?Floor(?:_.*)?$")
 def run_benchmarks(binary, repetitions, bench_filter):
     out = tempfile.NamedTemporaryFile(prefix="tm_bench_", suffix=".json", delete=False)
     out.close()
+    binary = os.path.abspath(binary)
     args = [binary, "--benchmark_out=%s" % out.name, "--benchmark_out_format=json"]
     if repetitions > 1:
         args += ["--benchmark_repetitions=%d" % repetitions,
                  "--benchmark_report_aggregates_only=true"]
     if bench_filter:
         args.append("--benchmark_filter=%s" % bench_filter)
-    # The benchmarks write temporary files into the working directory.
-    with tempfile.TemporaryDirectory(prefix="tm_bench_run_") as work:
-        result = subprocess.run(args, cwd=work, stdout=subprocess.DEVNULL)
+    # From the build folder, which holds the game's data (fonts/).
+    build = os.path.dirname(os.path.dirname(binary))
+    result = subprocess.run(args, cwd=build, stdout=subprocess.DEVNULL)
     if result.returncode != 0:
         sys.exit("bench: %s failed with exit code %d" % (binary, result.returncode))
     with open(out.name) as f:

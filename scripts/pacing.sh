@@ -21,8 +21,10 @@ FIGURES=${3:-}
 export GAME
 source "$(dirname "$0")/../tests/window/xvfb_env.sh"
 
-# The story takes about 13 s of game clock before level 1 starts.
-max_ms=$(( (SECONDS_OF_PLAY + 14) * 1000 ))
+# The story takes about 13 s of game clock before level 1 starts, and every
+# lost game spends some 15 s on the game over, the table and the story
+# again: half as much time again covers the restarts.
+max_ms=$(( (SECONDS_OF_PLAY * 3 / 2 + 14) * 1000 ))
 python3 - "$max_ms" >"$WORK/keys" <<'EOF'
 import random, sys
 until = int(sys.argv[1])
@@ -42,14 +44,18 @@ for key, every in (("UP", 450), ("DOWN", 650), ("LEFT", 2300), ("RIGHT", 2100)):
         t += every + rng.randint(0, every)
 EOF
 
+load_before=$(cut -d' ' -f1 /proc/loadavg)
 /usr/bin/time -f '%U %S %e %M' -o "$WORK/time" \
   "$GAME" --seed 1 --mute --script "$WORK/keys" --max-ms "$max_ms" \
   --trace "$WORK/trace.jsonl" --trace-real-time >"$WORK/out.log" 2>&1 || {
   echo "pacing: the game failed:"; cat "$WORK/out.log"; exit 1; }
 
-python3 - "$WORK/trace.jsonl" "$WORK/time" "$SECONDS_OF_PLAY" "$FIGURES" <<'EOF'
+load_after=$(cut -d' ' -f1 /proc/loadavg)
+
+python3 - "$WORK/trace.jsonl" "$WORK/time" "$SECONDS_OF_PLAY" "$FIGURES" "$load_before $load_after" <<'EOF'
 import json, statistics, sys
 trace, time_file, seconds, figures_file = sys.argv[1], sys.argv[2], int(sys.argv[3]), sys.argv[4]
+load = [float(x) for x in sys.argv[5].split()]
 passes = [json.loads(line) for line in open(trace)]
 user, system, wall, peak_kb = open(time_file).read().split()[-4:]
 game_ms, real_ms = [], []
@@ -79,14 +85,16 @@ f = {
     "wall_seconds": float(wall),
     "cpu_percent_of_one_core": round(100.0 * cpu / float(wall), 1),
     "peak_rss_kb": int(peak_kb),
+    "load_average_before_after": load,
 }
 ok = (f["game_clock_min_ms"] >= 33 and f["real_median_ms"] <= 34.0 and f["real_p99_ms"] <= 36.0)
 f["ok"] = ok
 print("pacing: %d level frames (%.0f s): game clock %d-%d ms; real time min %.2f, median %.2f, "
-      "99th percentile %.2f, max %.2f ms (%d over 36 ms); CPU %.1f%% of one core; peak RSS %d kB"
+      "99th percentile %.2f, max %.2f ms (%d over 36 ms); CPU %.1f%% of one core; peak RSS %d kB; "
+      "load average %.2f before, %.2f after"
       % (f["level_frames"], f["level_seconds"], f["game_clock_min_ms"], f["game_clock_max_ms"],
          f["real_min_ms"], f["real_median_ms"], f["real_p99_ms"], f["real_max_ms"],
-         f["frames_over_36_ms"], f["cpu_percent_of_one_core"], f["peak_rss_kb"]))
+         f["frames_over_36_ms"], f["cpu_percent_of_one_core"], f["peak_rss_kb"], load[0], load[1]))
 if figures_file:
     json.dump(f, open(figures_file, "w"), indent=1)
 print("pacing: %s" % ("ok" if ok else

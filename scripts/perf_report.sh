@@ -18,6 +18,27 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 figures=${1:-$root/build/figures}
 fuzz=${2:-$root/build-fuzz/fuzz-figures.md}
 
+cat <<'DOC'
+# Performance and endurance
+
+What the game costs and how it holds up: every benchmark as a ratio to a
+floor measured in the same run, the soak (many whole games, sanitizers on;
+one long process with its memory watched), frame pacing in the real window,
+the table of damaged data files, and the fuzz targets of every file reader.
+This file is the output of `scripts/perf_report.sh`; each section names the
+command that made its figures.
+
+| command | what it leaves in build/figures/ |
+|---|---|
+| `make bench` | bench.json (also prints the ratio table) |
+| `make soak` (SOAK_GAMES=1000) | soak.json, soak-long.json |
+| `make pacing` (PACING_SECONDS=120) | pacing.json |
+| `build/tests/test_faults > build/figures/faults.log` (ctest runs it in both builds) | faults.log (faults-asan.log from the sanitizer build) |
+| `make fuzz FUZZ_SECONDS=600` | build-fuzz/fuzz-figures.md |
+| `scripts/perf_report.sh > docs/PERFORMANCE.md` | this file |
+
+DOC
+
 echo "## Machine"
 echo
 cpu=$(sed -nE 's/^model name[[:space:]]*: (.*)/\1/p' /proc/cpuinfo | head -1)
@@ -52,21 +73,37 @@ def load(name):
 
 print("## Soak")
 print()
-soak = load("soak.json")
-if soak and "soak" in soak:
-    s = soak["soak"]
-    print("Command: `%s` (soak seed %d), game built with `-DTM_SANITIZE=ON` "
-          "(AddressSanitizer, UndefinedBehaviorSanitizer, LeakSanitizer at exit)." %
-          (soak["command"], soak["soak_seed"]))
+runs = [load(name) for name in sorted(os.listdir(figures)) if name.startswith("soak")
+        and name.endswith(".json") and name != "soak-long.json"] if os.path.isdir(figures) else []
+runs = [r for r in runs if r and "soak" in r]
+if runs:
+    print("Game built with `-DTM_SANITIZE=ON` (AddressSanitizer, UndefinedBehaviorSanitizer, "
+          "LeakSanitizer at exit); random seeds and key scripts, several games a process.")
     print()
-    print("| games | processes | passes | game clock | wall time | failures |")
-    print("|---|---|---|---|---|---|")
-    print("| %d | %d | %d | %.1f h | %.0f s | %d |" % (
-        s["games"], s["processes"], s["passes"], s["game_clock_hours"], s["wall_seconds"],
-        s["failures"]))
+    print("| command | soak seed | games | processes | passes | game clock | wall time | failures |")
+    print("|---|---|---|---|---|---|---|---|")
+    total = {"games": 0, "processes": 0, "passes": 0, "game_clock_hours": 0.0, "failures": 0}
+    styles = {}
+    for run in runs:
+        s = run["soak"]
+        clock = "%.1f h" % s["game_clock_hours"] if "game_clock_hours" in s else "-"
+        print("| `%s` | %s | %d | %d | %d | %s | %.0f s | %d |" % (
+            run["command"], run.get("soak_seed", "-"), s["games"], s["processes"], s["passes"],
+            clock, s["wall_seconds"], s["failures"]))
+        for key in total:
+            total[key] += s.get(key, 0)
+        for style, count in s.get("styles", {}).items():
+            styles[style] = styles.get(style, 0) + count
+        if s.get("stopped_early"):
+            print("|  | stopped before its target: %s | | | | | | |" % s.get("note", ""))
+    if len(runs) > 1:
+        print("| all | | %d | %d | %d | %.1f h | | %d |" % (
+            total["games"], total["processes"], total["passes"], total["game_clock_hours"],
+            total["failures"]))
     print()
-    print("Key scripts by kind of SPACE use: %s." %
-          ", ".join("%s %d" % kv for kv in sorted(s["styles"].items())))
+    if styles:
+        print("Processes by use of SPACE (held throughout, tapped now and then, held in spells): "
+              "%s." % ", ".join("%s %d" % kv for kv in sorted(styles.items())))
 else:
     print("Not measured: run `make soak`.")
 print()
@@ -106,10 +143,46 @@ if p:
                                                                p["real_max_ms"]))
     print("| CPU, share of one core | %.1f %% | |" % p["cpu_percent_of_one_core"])
     print("| peak memory (RSS) | %d kB | |" % p["peak_rss_kb"])
+    if "load_average_before_after" in p:
+        print("| load average before / after (2 cores, shared) | %.2f / %.2f | |" % tuple(p["load_average_before_after"]))
 else:
     print("Not measured: run `make pacing`.")
 print()
 EOF
+
+cat <<'DOC'
+## Bad files
+
+`tests/faults/test_bad_files.cpp`: every picture and sound the game loads and
+highscores.dat missing, empty, cut short at three points, noise, a folder and
+unreadable (skipped as root), one file at a time; and each of the 54 header
+bytes inverted in every picture and the first 44 in every sound, one byte
+position a game. Each run plays the autopilot's game (levels 1-4 won, sunk in
+level 5) up to a little after the damaged file is first needed, and must end
+cleanly (exit 0, no sanitizer report, no hang), play exactly the passes of the
+undamaged game and keep a readable highscores.dat.
+
+DOC
+found=0
+for log in "$figures/faults.log" "$figures/faults-asan.log"; do
+  [ -f "$log" ] || continue
+  found=1
+  build="Release build"; [[ "$log" == *asan* ]] && build="Sanitizer build (-DTM_SANITIZE=ON)"
+  echo "$build:"
+  echo
+  echo "| test | result | time |"
+  echo "|---|---|---|"
+  sed -nE 's/^\[ +(OK|FAILED) +\] BadFiles\.([A-Za-z_]+) \(([0-9]+) ms\)$/| \2 | \1 | \3 ms |/p' "$log"
+  if grep -q "rows not run: running as root" "$log"; then
+    echo
+    echo "Run as root: the 'unreadable' rows were skipped (permissions do not stop root's reads)."
+  fi
+  echo
+done
+if [ $found = 0 ]; then
+  echo "Not measured: run \`build/tests/test_faults > build/figures/faults.log\`."
+  echo
+fi
 
 echo "## Fuzzing"
 echo

@@ -109,6 +109,15 @@ def make_script(rng, max_ms, escape_probability):
     return "\n".join(lines) + "\n", style
 
 
+# SIGTERM or Ctrl-C: the process in play is finished and the figures so far
+# are written.
+STOP = {"asked": False}
+
+
+def ask_to_stop(signum, frame):
+    STOP["asked"] = True
+
+
 # --- Running the game -----------------------------------------------------------------
 
 
@@ -237,7 +246,7 @@ def soak(args, rng, base):
     game_clock_ms = 0
     styles = {}
     started = time.monotonic()
-    while total_games < args.games:
+    while total_games < args.games and not STOP["asked"]:
         seed = rng.randrange(1, 2**31)
         max_ms = rng.randint(args.min_minutes * 60000, args.max_minutes * 60000)
         script, style = make_script(rng, max_ms, args.escape)
@@ -293,6 +302,7 @@ def soak(args, rng, base):
             print("soak: %d processes, %d games, %d passes, %.0f s" %
                   (processes, total_games, passes, time.monotonic() - started), flush=True)
     figures = {
+        "stopped_early": total_games < args.games,
         "games": total_games,
         "processes": processes,
         "passes": passes,
@@ -415,6 +425,8 @@ def main():
         parser.error("nothing to do: give --games and/or --long")
     if not os.access(args.game, os.X_OK):
         parser.error("%s is not an executable" % args.game)
+    signal.signal(signal.SIGTERM, ask_to_stop)
+    signal.signal(signal.SIGINT, ask_to_stop)
     seed = args.seed if args.seed is not None else random.randrange(2**31)
     rng = random.Random(seed)
     os.makedirs(args.keep, exist_ok=True)
@@ -432,7 +444,9 @@ def main():
                   "%d failed" % (figures["games"], figures["processes"], figures["passes"],
                                  figures["game_clock_hours"], figures["wall_seconds"],
                                  len(failures)), flush=True)
-            failed |= bool(failures)
+            failed |= bool(failures) or figures["stopped_early"]
+            if figures["stopped_early"]:
+                print("soak: stopped before %d games" % args.games, flush=True)
         if args.long:
             figures, problem = long_run(args, rng, base)
             out["long"] = figures
