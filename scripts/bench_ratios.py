@@ -169,10 +169,11 @@ def main():
         with open(args.json, "w") as f:
             json.dump(data, f, indent=1)
     ctx = data.get("context", {})
+    repetitions = max([e.get("repetitions", 1) for e in data.get("benchmarks", [])] or [1])
     print("Benchmarks: %s CPUs at %s MHz, load average %s; %s" % (
         ctx.get("num_cpus", "?"), ctx.get("mhz_per_cpu", "?"),
         " ".join("%.2f" % x for x in ctx.get("load_avg", [])),
-        "medians of %d repetitions" % args.repetitions if args.repetitions > 1 else "one run"))
+        "medians of %d repetitions" % repetitions if repetitions > 1 else "one run"))
     print()
     print(markdown(rows(data)))
     return 0

@@ -194,3 +194,22 @@ if [ -f "$fuzz" ]; then
 else
   echo "Not measured: run \`make fuzz FUZZ_SECONDS=600\`."
 fi
+
+cat <<'DOC'
+
+Reading the fuzz figures: `controllers` feeds the bytes to SDL's own mapping
+reader (SDL_GameControllerAddMappingsFromRW), a system library built without
+the fuzzer's instrumentation, so its coverage counts only the target's own
+branches on SDL's answers, and AddressSanitizer sees inside SDL only through
+its interceptors; the figure is small by construction.
+
+## Notes
+
+- Frame pacing depends on the machine being free: on this shared 2-core
+  machine at a load average of 6 the 99th percentile rose to 39 ms, at 10 to
+  104 ms (the game itself took 4-5 % of a core); the table above is a run with
+  the machine otherwise idle.
+- The long process's memory is read from /proc/<pid>/status every fourth pass
+  and at the end of every game (soak.py --long); VmHWM is the kernel's own
+  peak, so it catches what the sampling misses.
+DOC

@@ -429,6 +429,7 @@ def main():
     signal.signal(signal.SIGINT, ask_to_stop)
     seed = args.seed if args.seed is not None else random.randrange(2**31)
     rng = random.Random(seed)
+    print("soak seed %d (repeat the same choices with --seed %d)" % (seed, seed), flush=True)
     os.makedirs(args.keep, exist_ok=True)
     args.keep = os.path.abspath(args.keep)
     base = tempfile.mkdtemp(prefix="tidemarrow-soak-")
