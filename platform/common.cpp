@@ -29,6 +29,9 @@ uint64_t pass_number = 0;
 // of taps.
 uint8_t script_keys[256];
 std::vector<bool> script_applied;
+// Every event before this index has been applied: each read starts here, so
+// a long script costs no more per read than its pending events.
+size_t script_first_pending = 0;
 struct PendingUp {
   uint32_t due;  // game clock
   uint8_t key;
@@ -120,7 +123,9 @@ void apply_script() {
     }
   }
   const auto& script = current_options.script;
-  for (size_t i = 0; i < script.size(); ++i) {
+  while (script_first_pending < script.size() && script_applied[script_first_pending])
+    ++script_first_pending;
+  for (size_t i = script_first_pending; i < script.size(); ++i) {
     if (script_applied[i]) continue;
     const ScriptEvent& e = script[i];
     const bool due = e.when == ScriptEvent::When::frame ? pass_number >= e.at : now >= e.at;
@@ -313,6 +318,7 @@ bool open_with(Backend* chosen, const Options& options) {
   std::memset(script_keys, 0, sizeof script_keys);
   std::memset(last_snapshot, 0, sizeof last_snapshot);
   script_applied.assign(current_options.script.size(), false);
+  script_first_pending = 0;
   pending_ups.clear();
   messages.clear();
   pass_number = 0;
