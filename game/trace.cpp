@@ -42,6 +42,20 @@ void put_sprite_xy(std::string& out, const Sprite& s) {
   put_number(out, s.y);
 }
 
+// The submarines and the planes are written alike: state, position, speed.
+template <typename Enemy, size_t N>
+void put_enemies(std::string& out, const Enemy (&enemies)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    out += i ? ",{\"state\":" : "{\"state\":";
+    put_int(out, enemies[i].state);
+    out += ",";
+    put_sprite_xy(out, enemies[i].sprite);
+    out += ",\"xv\":";
+    put_number(out, enemies[i].sprite.xv);
+    out += "}";
+  }
+}
+
 }  // namespace
 
 bool open_trace(const std::string& file) {
@@ -117,25 +131,9 @@ void trace_pass(uint64_t pass) {
     out += "}";
   }
   out += "],\"submarines\":[";
-  for (int i = 0; i < 20; ++i) {
-    out += i ? ",{\"state\":" : "{\"state\":";
-    put_int(out, submarines[i].state);
-    out += ",";
-    put_sprite_xy(out, submarines[i].sprite);
-    out += ",\"xv\":";
-    put_number(out, submarines[i].sprite.xv);
-    out += "}";
-  }
+  put_enemies(out, submarines);
   out += "],\"planes\":[";
-  for (int i = 0; i < 20; ++i) {
-    out += i ? ",{\"state\":" : "{\"state\":";
-    put_int(out, planes[i].state);
-    out += ",";
-    put_sprite_xy(out, planes[i].sprite);
-    out += ",\"xv\":";
-    put_number(out, planes[i].sprite.xv);
-    out += "}";
-  }
+  put_enemies(out, planes);
   out += "],\"sounds\":[";
   for (size_t i = 0; i < sounds.size(); ++i) {
     out += i ? ",[" : "[";

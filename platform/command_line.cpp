@@ -133,19 +133,19 @@ int parse_command_line(int argc, char** argv, Options& options) {
       options.audio_out = v;
     } else if (arg == "--screenshot") {
       if (!value(v)) return bad("--screenshot needs WHEN:FILE.png");
-      const std::string spec = v;
-      const auto colon = spec.find(':');
-      if (colon == std::string::npos || colon + 1 >= spec.size())
-        return bad("--screenshot needs WHEN:FILE.png, got '" + spec + "'");
-      std::string when = spec.substr(0, colon);
+      const std::string shot_arg = v;
+      const auto colon = shot_arg.find(':');
+      if (colon == std::string::npos || colon + 1 >= shot_arg.size())
+        return bad("--screenshot needs WHEN:FILE.png, got '" + shot_arg + "'");
+      std::string when = shot_arg.substr(0, colon);
       Screenshot shot;
-      shot.file = spec.substr(colon + 1);
+      shot.file = shot_arg.substr(colon + 1);
       if (when.size() > 2 && when.compare(when.size() - 2, 2, "ms") == 0) {
         shot.at_ms = true;
         when.resize(when.size() - 2);
       }
       if (!parse_u32(when.c_str(), shot.at) || (!shot.at_ms && shot.at == 0))
-        return bad("--screenshot: bad WHEN '" + spec.substr(0, colon) + "' (want N or Nms)");
+        return bad("--screenshot: bad WHEN '" + shot_arg.substr(0, colon) + "' (want N or Nms)");
       options.screenshots.push_back(shot);
     } else if (arg == "--script") {
       if (!value(v) || !*v) return bad("--script needs a file name");
