@@ -3,7 +3,7 @@
 # machine, every benchmark as a ratio to its floor measured in the same run,
 # the soak, the frame pacing and the fuzzing figures.
 #
-#   scripts/perf_report.sh [FIGURES_DIR] [FUZZ_FIGURES.md]
+#   scripts/perf_report.sh [FIGURES_DIR] [FUZZ_FIGURES.md...]
 #
 # FIGURES_DIR (default build/figures) holds what the make targets leave there:
 #   bench.json       make bench        (Google Benchmark's JSON)
@@ -11,12 +11,15 @@
 #   soak-long.json   make soak         (one process, many games, its memory)
 #   pacing.json      make pacing       (the window under Xvfb)
 # FUZZ_FIGURES.md (default build-fuzz/fuzz-figures.md) is written by
-# scripts/run_fuzzers.sh (make fuzz FUZZ_SECONDS=600 for the long runs).
+# scripts/run_fuzzers.sh (make fuzz FUZZ_SECONDS=600 for the long runs); the
+# rows of several such files (runs of some targets each) make one table.
 # A missing file leaves its section saying which command makes it.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 figures=${1:-$root/build/figures}
-fuzz=${2:-$root/build-fuzz/fuzz-figures.md}
+shift $(( $# > 0 ? 1 : 0 ))
+fuzz=("$@")
+[ ${#fuzz[@]} -gt 0 ] || fuzz=("$root/build-fuzz/fuzz-figures.md")
 
 cat <<'DOC'
 # Performance and endurance
@@ -186,11 +189,14 @@ fi
 
 echo "## Fuzzing"
 echo
-if [ -f "$fuzz" ]; then
-  echo "Command: \`make fuzz FUZZ_SECONDS=600\` (\`scripts/run_fuzzers.sh build-fuzz 600\`); each target"
-  echo "first replays its committed corpus, then runs on a copy of it."
+present=()
+for f in "${fuzz[@]}"; do [ -f "$f" ] && present+=("$f"); done
+if [ ${#present[@]} -gt 0 ]; then
+  echo "Command: \`make fuzz FUZZ_SECONDS=600\` (\`scripts/run_fuzzers.sh build-fuzz 600 [TARGET...]\`);"
+  echo "each target first replays its committed corpus, then runs on a copy of it."
   echo
-  cat "$fuzz"
+  head -2 "${present[0]}"
+  for f in "${present[@]}"; do tail -n +3 "$f"; done | sort
 else
   echo "Not measured: run \`make fuzz FUZZ_SECONDS=600\`."
 fi
