@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdint>
@@ -39,17 +40,35 @@ TEST(HighScoreCrashSafety, AKilledSaveLeavesTheOldOrTheNewTable) {
   const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(one_save * 3 / 2) +
                        std::chrono::microseconds(300);
 
+  // The kill waits for the writer to say it is about to save, so the time a
+  // fork and a busy machine take does not push every kill before the first
+  // save. Should one outcome still be missing after the planned rounds (a
+  // slow disk, a loaded machine), the delays double until it shows.
   std::mt19937 random(20240611);
-  std::uniform_int_distribution<int64_t> delay(0, longest.count());
   int found[2] = {0, 0};
   constexpr int kRounds = 220;
-  for (int round = 0; round < kRounds; ++round) {
+  constexpr int kMostRounds = 600;
+  int64_t most_delay_us = longest.count();
+  for (int round = 0; round < kMostRounds && (round < kRounds || !found[0] || !found[1]); ++round) {
+    if (round >= kRounds && round % 20 == 0)
+      most_delay_us = std::min<int64_t>(most_delay_us * 2, 200000);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
     const pid_t writer = ::fork();
     ASSERT_GE(writer, 0);
     if (writer == 0) {
+      ::close(ready[0]);
+      const char byte = 1;
+      if (::write(ready[1], &byte, 1) != 1) ::_exit(3);
+      ::close(ready[1]);
       // Saves the other table first, then alternates, until killed.
       for (unsigned i = 1;; ++i) save_high_score_table(tables[i % 2].data(), path);
     }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+    std::uniform_int_distribution<int64_t> delay(0, most_delay_us);
     std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
     ::kill(writer, SIGKILL);
     int status = 0;
@@ -66,6 +85,8 @@ TEST(HighScoreCrashSafety, AKilledSaveLeavesTheOldOrTheNewTable) {
     EXPECT_EQ(read, tables[which]);
   }
   // Kills landed both before and after completed saves.
+  RecordProperty("kills_finding_the_old_table", found[0]);
+  RecordProperty("kills_finding_the_new_table", found[1]);
   EXPECT_GT(found[0], 0);
   EXPECT_GT(found[1], 0);
 
