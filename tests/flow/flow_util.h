@@ -19,29 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/scratch.h"
+
 namespace flow {
 
 namespace fs = std::filesystem;
 
-// A fresh directory under the system's temporary folder, removed with its
-// contents at the end of the test.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tidemarrow-test-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using tm_test::read_file;
+using tm_test::TempDir;
 
 // Links the build's folder `name` (graphics, sounds, fonts) into `dir`.
 inline bool link_build_folder(const fs::path& dir, const std::string& name) {
@@ -177,13 +162,6 @@ inline std::vector<std::string> read_lines(const fs::path& file) {
     if (!line.empty()) lines.push_back(line);
   }
   return lines;
-}
-
-inline std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
 }
 
 // The raw JSON text of the first value named `key` in `json` (a number, an

@@ -15,36 +15,14 @@
 #include <utility>
 #include <vector>
 
+#include "tests/common/scratch.h"
+
 namespace port_test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder under the system's temporary folder, removed at the end.
-class TempDir {
- public:
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "tidemarrow-port-XXXXXX").string();
-    if (::mkdtemp(pattern.data())) path_ = fs::canonical(pattern);
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
-
-inline std::string read_file(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using tm_test::read_file;
+using tm_test::TempDir;
 
 inline void write_file(const fs::path& file, const std::string& text) {
   fs::create_directories(file.parent_path());
