@@ -160,10 +160,6 @@ void unlock_audio();
 int audio_volume();
 bool audio_muted();
 
-}  // namespace platform
-
-namespace platform {
-
 // Opens a file the game reads (a picture, a sound, a palette, the table) for
 // reading, refusing anything but a regular file: a named pipe or a device in
 // place of a game file would otherwise block the game or never end. Null on
