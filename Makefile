@@ -1,19 +1,32 @@
 # Tidemarrow: the two everyday commands.
 #   make play   install what is missing, build, and start the game in a window
-#   make test   install what is missing, build, and run every test (no display needed)
+#   make test   install what is missing, build, and run every test of the build
+#               (no display needed)
+# and what CI runs:
+#   make check  make test, then the sanitizer build and its tests, the short
+#               soak and the fuzz targets
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: play test setup build check-layers check-format unit-tests asan-tests fuzz bench install clean
+.PHONY: play test check setup build check-layers check-format unit-tests asan-tests fuzz fuzz-short bench install clean
 .PHONY: soak soak-short pacing
 
 play: setup build
 	cd $(BUILD) && ./tidemarrow
 
-test: setup check-layers check-format unit-tests asan-tests soak-short fuzz
+test: setup check-layers check-format unit-tests
+
+# Everything CI runs. Each stage is a target of its own.
+CHECK_STAGES = asan-tests soak-short fuzz-short
+check: test
+	@for stage in $(CHECK_STAGES); do \
+	  echo "== make $$stage"; start=$$(date +%s); \
+	  $(MAKE) --no-print-directory $$stage || exit 1; \
+	  echo "== make $$stage: $$(( $$(date +%s) - start )) s"; \
+	done
 
 setup:
 	@scripts/setup.sh
@@ -40,6 +53,12 @@ fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTM_FUZZ=ON -DTM_TESTS=OFF -DTM_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	scripts/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
+# CI's fuzz stage: every target for FUZZ_SHORT_SECONDS (the long runs are
+# `make fuzz` with FUZZ_SECONDS=600; see docs/PERFORMANCE.md).
+FUZZ_SHORT_SECONDS ?= 20
+fuzz-short:
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SHORT_SECONDS)
 
 # Every benchmark as a ratio to its floor measured in the same run (medians of
 # BENCH_REPETITIONS runs); the JSON is kept for scripts/perf_report.sh.

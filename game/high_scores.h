@@ -34,4 +34,5 @@ void rank_score(int32_t table[6], int32_t score);
 // the folder synced, so that the file holds either the old or the new table
 // whatever happens meanwhile. Returns false (and the old file stays) when the
 // table cannot be written.
-bool save_high_score_table(const int32_t table[6], const std::string& path);
+bool save_high_score_table(const int32_t table[6], const std::string& path,
+                           std::string* error = nullptr);

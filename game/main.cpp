@@ -1,7 +1,6 @@
 // Tidemarrow's entry point: reads the command line, finds the data folder and
 // the player's files, reads the settings, brings the platform up and runs
 // the game.
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -32,7 +31,7 @@ void print_file_places(const platform::Options& options, const platform::Places&
     std::printf("settings:         %s (not read by --headless, --script or --replay runs)\n",
                 config.c_str());
   } else {
-    const bool missing = access(config.c_str(), F_OK) != 0;
+    const bool missing = !platform::file_exists(config);
     std::printf("settings:         %s%s\n", config.c_str(),
                 !missing       ? ""
                 : default_file ? " (written with the defaults on the first run in a window)"
@@ -106,9 +105,10 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tidemarrow: cannot create %s for the high scores\n",
                    places.user_folder.c_str());
     }
-    if (chdir(places.data_folder.c_str()) != 0) {
+    std::string error;
+    if (!platform::change_directory(places.data_folder, error)) {
       std::fprintf(stderr, "tidemarrow: cannot enter the data folder %s: %s\n",
-                   places.data_folder.c_str(), std::strerror(errno));
+                   places.data_folder.c_str(), error.c_str());
       return 1;
     }
   }

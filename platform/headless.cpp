@@ -94,18 +94,33 @@ class HeadlessBackend final : public Backend {
   }
   void close_audio() override {
     if (!audio_open_) return;
+    mix_pending(0);
     audio_open_ = false;
     writer_.close();
   }
+  // The mixer takes the lock before every change of what plays: the sound of
+  // the time before the change is mixed first, so that mixing in large blocks
+  // gives the very samples that mixing every millisecond would.
+  void lock_audio() override {
+    if (audio_open_) mix_pending(0);
+  }
 
  private:
-  // Moves the virtual clock and mixes the sound of the time that passed.
+  // Moves the virtual clock; the sound of the time that passed is mixed in
+  // whole blocks (a screen's keyboard polling moves the clock a millisecond
+  // at a time, and mixing 44 frames at a time would cost more than the game).
   void advance(uint32_t ms) {
     now_ += ms;
     if (!audio_open_) return;
     elapsed_ms_ += ms;
+    mix_pending(kChunk);
+  }
+
+  // Mixes the frames due by the virtual clock, leaving fewer than `keep`
+  // of them for later (0: all of them).
+  void mix_pending(uint64_t keep) {
     const uint64_t target = elapsed_ms_ * kAudioRate / 1000;
-    while (frames_done_ < target) {
+    while (frames_done_ < target && target - frames_done_ >= std::max<uint64_t>(keep, 1)) {
       const int n = static_cast<int>(std::min<uint64_t>(target - frames_done_, kChunk));
       mix_audio(chunk_, n);
       writer_.write(chunk_, static_cast<size_t>(n) * 2);

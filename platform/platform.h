@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"  // the game's files: reading, creating, replacing
+
 namespace platform {
 
 // Window messages as the game's message loop sees them, one at a time.
@@ -159,14 +161,5 @@ void unlock_audio();
 // Master volume 0..100 and mute, applied to the output.
 int audio_volume();
 bool audio_muted();
-
-// Opens a file the game reads (a picture, a sound, a palette, the table) for
-// reading, refusing anything but a regular file: a named pipe or a device in
-// place of a game file would otherwise block the game or never end. Null on
-// failure, like fopen.
-std::FILE* open_game_file(const char* path, const char* mode);
-// True when `path` names something other than a regular file (a folder, a
-// named pipe, a device); false when it is a regular file or does not exist.
-bool is_irregular_file(const char* path);
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Keeps the layers apart: game/ includes no SDL header, and engine/ calls none
-# of SDL's window, event, timer or audio-device functions.
+# Keeps the layers apart. Includes go one way only: game/ -> engine/ ->
+# platform/, never back. game/ includes no SDL header, game/ and engine/ no
+# header of an operating system (POSIX or Windows): that is platform/'s job.
+# engine/ calls none of SDL's window, event, timer or audio-device functions.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 fail=0
@@ -11,6 +13,19 @@ fi
 pattern='SDL_(Init|InitSubSystem|Quit|CreateWindow|DestroyWindow|PollEvent|WaitEvent|PumpEvents|GetTicks|GetTicks64|Delay|GetPerformanceCounter|AddTimer|OpenAudio|OpenAudioDevice|PauseAudio|PauseAudioDevice|LockAudio|LockAudioDevice|CloseAudio|CloseAudioDevice|GetWindowSurface|UpdateWindowSurface|CreateRenderer|RenderPresent|GetKeyboardState)\b'
 if grep -rnE "$pattern" engine/; then
   echo "check_layers: engine/ must not call SDL window, event, timer or audio-device functions" >&2
+  fail=1
+fi
+os_headers='#\s*include\s*[<"](unistd\.h|fcntl\.h|sys/[a-z_]+\.h|pwd\.h|dirent\.h|dlfcn\.h|termios\.h|windows\.h|io\.h|direct\.h|shlobj\.h)[>"]'
+if grep -rniE "$os_headers" game/ engine/; then
+  echo "check_layers: game/ and engine/ must not include operating-system headers (use platform/)" >&2
+  fail=1
+fi
+if grep -rnE '#\s*include\s*"game/' engine/ platform/; then
+  echo "check_layers: engine/ and platform/ must not include game/ headers" >&2
+  fail=1
+fi
+if grep -rnE '#\s*include\s*"engine/' platform/; then
+  echo "check_layers: platform/ must not include engine/ headers" >&2
   fail=1
 fi
 [ $fail -eq 0 ] && echo "check_layers: ok"

@@ -211,13 +211,16 @@ void sound_mix_callback(int16_t* out, int frames, void*) {
 }
 
 int sound_length(int id) {
+  const AudioLock lock;  // the output is up to date before it is looked at
   return voice_loaded(id) ? static_cast<int>(voices[id].samples.size()) : 0;
 }
 
 int sound_position(int id) {
+  const AudioLock lock;  // the output is up to date before it is looked at
   return voice_loaded(id) ? static_cast<int>(voices[id].position) : 0;
 }
 
 int sound_playing(int id) {
+  const AudioLock lock;  // the output is up to date before it is looked at
   return voice_loaded(id) && voices[id].playing ? 1 : 0;
 }
