@@ -7,8 +7,22 @@
 #include "engine/display/bitmap.h"
 #include "engine/display/pixel_image.h"
 
-// GameState: 0 new game (intro and level-1 briefing), 1/3/5/7/9 levels in
-// play, 2/4/6/8 briefings, 10 victory and high scores, 11 quitting.
+// GameState: the frame function's state. The numbers are the game's own (the
+// trace prints them): screens are even, levels in play odd.
+enum GameState : int32_t {
+  STATE_NEW_GAME = 0,  // intro and level-1 briefing
+  STATE_LEVEL_1 = 1,
+  STATE_BRIEFING_2 = 2,
+  STATE_LEVEL_2 = 3,
+  STATE_BRIEFING_3 = 4,
+  STATE_LEVEL_3 = 5,
+  STATE_BRIEFING_4 = 6,
+  STATE_LEVEL_4 = 7,
+  STATE_BRIEFING_5 = 8,
+  STATE_LEVEL_5 = 9,
+  STATE_VICTORY = 10,  // victory, then the high-score table
+  STATE_QUITTING = 11,
+};
 extern int32_t game_state;
 extern int32_t total_score;
 extern int32_t level_score;

@@ -95,7 +95,7 @@ void read_high_scores() {
 
 void rank_score(int32_t table[6], int32_t score) {
   table[5] = score;
-  // Intended: one pass only. A hand-edited table out of order stays out of
+  // Kept quirk: one pass only. A hand-edited table out of order stays out of
   // order, and an equal score stays below the older entry.
   for (int j = 4; j >= 0; --j) {
     if (table[j + 1] > table[j]) std::swap(table[j], table[j + 1]);
@@ -119,7 +119,7 @@ namespace {
 // the new game itself.
 void restart_game(uint32_t* reference) {
   level_score = 0;
-  game_state = 0;
+  game_state = STATE_NEW_GAME;
   player_ship.damage = 0;
   passed_count = 0;
   level_setup_pending = 1;
@@ -132,13 +132,13 @@ void restart_game(uint32_t* reference) {
   player_ship.x = 320;
   *reference = get_clock();
   clear_both_surfaces();
-  // Intended: a restarted game begins at x 315, the first game of a run at 320.
+  // Kept quirk: a restarted game begins at x 315, the first game of a run at 320.
   player_ship.move_left();
 }
 
 // Escape: the window is destroyed and the loop ends at the quit that follows.
 void quit_game(uint32_t* reference) {
-  game_state = 11;
+  game_state = STATE_QUITTING;
   post_destroy_message();
   stop_all_sounds();
   *reference = get_clock();

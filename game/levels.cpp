@@ -48,16 +48,18 @@ struct Level {
 // Counts stay at or below 18, so the cursors (which run up to count + 1)
 // stay inside the 20 records.
 const Level kLevels[5] = {
-    {2, &SoundBank::lvl1, "graphics/sky1.bmp", -1, "graphics/water1.bmp", +1, 20, 13, 0, 0, true,
-     false, false, 3, false, LossSequence::pause, "Level 1 - Score: %d Passed: %d"},
-    {4, &SoundBank::lvl2, "graphics/sky1.bmp", +1, "graphics/water1.bmp", -1, 0, 0, 10, 10, false,
-     true, true, 5, true, LossSequence::pause_present, "Level 2 - Score: %d Passed: %d"},
-    {6, &SoundBank::lvl3, nullptr, 0, "graphics/water3.bmp", -1, 8, 8, 7, 7, true, true, true, 5,
-     true, LossSequence::update_pause_present, "Level 3 - Score: %d Passed: %d"},
-    {8, &SoundBank::lvl4, nullptr, 0, "graphics/water4.bmp", +1, 10, 10, 15, 15, true, true, true,
-     5, true, LossSequence::pause_present, "Level 4 - Score: %d Passed: %d"},
-    {10, &SoundBank::lvl5, "graphics/sky1.bmp", +1, "graphics/water1.bmp", -1, 15, 15, 15, 15, true,
-     true, true, 1, true, LossSequence::pause_present, "Level 5 - Score: %d Passed: %d"},
+    {STATE_BRIEFING_2, &SoundBank::lvl1, "graphics/sky1.bmp", -1, "graphics/water1.bmp", +1, 20, 13,
+     0, 0, true, false, false, 3, false, LossSequence::pause, "Level 1 - Score: %d Passed: %d"},
+    {STATE_BRIEFING_3, &SoundBank::lvl2, "graphics/sky1.bmp", +1, "graphics/water1.bmp", -1, 0, 0,
+     10, 10, false, true, true, 5, true, LossSequence::pause_present,
+     "Level 2 - Score: %d Passed: %d"},
+    {STATE_BRIEFING_4, &SoundBank::lvl3, nullptr, 0, "graphics/water3.bmp", -1, 8, 8, 7, 7, true,
+     true, true, 5, true, LossSequence::update_pause_present, "Level 3 - Score: %d Passed: %d"},
+    {STATE_BRIEFING_5, &SoundBank::lvl4, nullptr, 0, "graphics/water4.bmp", +1, 10, 10, 15, 15,
+     true, true, true, 5, true, LossSequence::pause_present, "Level 4 - Score: %d Passed: %d"},
+    {STATE_VICTORY, &SoundBank::lvl5, "graphics/sky1.bmp", +1, "graphics/water1.bmp", -1, 15, 15,
+     15, 15, true, true, true, 1, true, LossSequence::pause_present,
+     "Level 5 - Score: %d Passed: %d"},
 };
 
 constexpr int kRecords = 20;
@@ -96,7 +98,7 @@ Group<Plane> plane_group(const Level& level) {
 
 // ---- Set-up ---------------------------------------------------------------------
 
-// Mended: the pixels of the image built at the set-up before are freed first,
+// Mend: the pixels of the image built at the set-up before are freed first,
 // instead of being abandoned (1.2 MB a level).
 void load_background(PixelImage* image, const char* file) {
   load_bitmap_file(&scratch_bitmap, file);
@@ -140,7 +142,7 @@ void scroll_backgrounds(const Level& level) {
   scroll_pixel_image(&water_image, level.water_scroll, 0);
 }
 
-// Intended: drawn before this frame's hits and passes are counted, so the
+// Kept quirk: drawn before this frame's hits and passes are counted, so the
 // line shows the counts of the frame before, and a won level's final count
 // is never shown.
 void draw_head_up(const Level& level) {
@@ -223,7 +225,7 @@ bool level_lost(const Level& level) {
   return level.lost_when_sunk && player_ship.damage == 2;
 }
 
-// Intended: the levels differ in what they do before the game-over screen;
+// Kept quirk: the levels differ in what they do before the game-over screen;
 // level 1 presents nothing more, level 3 draws the destroyer once more (its
 // shells and charges take one more step) before its pause.
 void lose(const Level& level) {

@@ -32,7 +32,7 @@ void build_wreck(Sprite* sprite, const char* file, int x, int y, int xv, int yv)
   for (int frame = 0; frame < 3; ++frame) {
     load_sprite_frame(sprite, &scratch_bitmap, frame, 0, frame, 0);
   }
-  // Intended: the picture stays loaded until the next load replaces it.
+  // Kept quirk: the picture stays loaded until the next load replaces it.
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ void Plane::fall_step() {
   if (sprite.y + centre_offset < kWaterline) {
     if (state == 1) {
       // Shot down or got past: a falling wreck where the plane is, one pixel
-      // forward and two down per frame. Intended: not drawn in this call.
+      // forward and two down per frame. Kept quirk: not drawn in this call.
       build_wreck(&sprite, "graphics/plane2.bmp", truncated(sprite.x), truncated(sprite.y), 1, 2);
       state = 2;
     } else if (state == 2) {

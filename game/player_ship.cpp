@@ -92,7 +92,7 @@ void PlayerShip::load() {
 
 void PlayerShip::update() {
   // A damaged hull shows a still frame 1 of its damaged picture from the
-  // frame of the hit on. Mended: the damaged picture is built once, when the
+  // frame of the hit on. Mend: the damaged picture is built once, when the
   // damage changes, instead of being read and built anew on every update;
   // putting the frame back to 0 before the animation step below shows frame 1
   // on every update, the picture a rebuild every update gave.
@@ -116,8 +116,8 @@ void PlayerShip::update() {
 }
 
 // Three lines side by side, a fourth one row higher when the barrel lies
-// level. Then the frame is presented: intended, the frame is shown once here,
-// before the shells, charges and wrecks are drawn, and again at its end.
+// level. Then the frame is presented (kept quirk: the frame is shown once here,
+// before the shells, charges and wrecks are drawn, and again at its end).
 void PlayerShip::draw_barrel() {
   lock_back_surface();
   draw_line(barrel_x0, barrel_y0, barrel_x1, barrel_y1, kBarrelColour, back_buffer, back_pitch);
@@ -185,7 +185,7 @@ Sprite PlayerShip::get_sprite() const {
   return sprite;
 }
 
-// Keys in this order: aim, fire, drop, sail. Intended: while the fire key (or
+// Keys in this order: aim, fire, drop, sail. Kept quirk: while the fire key (or
 // the drop key) is held and its cool-down runs, the call returns early and
 // the keys after it are not looked at, so the destroyer cannot sail while
 // firing except on the frame the cool-down runs out. A press with every slot

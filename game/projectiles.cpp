@@ -57,7 +57,7 @@ void TurretShell::launch(int x, int y, int angle_degrees) {
   // 12 pixels from the turret pivot (x + 75, y) along the barrel, less (3, 4).
   set_sprite_position(&sprite, static_cast<int>(std::cos(theta) * 12 + (x + 75) - 3),
                       static_cast<int>(std::sin(theta) * 12 + y - 4));
-  // Intended: the launch moves the shell once, and the destroyer's update
+  // Kept quirk: the launch moves the shell once, and the destroyer's update
   // later in the same frame moves it again, so it covers two steps at once.
   update();
 }
@@ -99,7 +99,7 @@ void DepthCharge::launch(int x, int y, int angle_degrees) {
   set_sprite_velocity(&sprite, 0, 2);
   // Just under the hull, 43 pixels right of its left edge.
   set_sprite_position(&sprite, x + 43, y + 41);
-  // Intended: moved once here and once more by the destroyer's update.
+  // Kept quirk: moved once here and once more by the destroyer's update.
   update();
 }
 

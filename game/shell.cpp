@@ -54,49 +54,49 @@ int game_init() {
 
 int run_frame() {
   switch (game_state) {
-    case 0:
+    case STATE_NEW_GAME:
       total_score = 0;
       story_screens.show_intro(sound_bank.sp066, sound_bank.siren, sound_bank.take_cover,
                                sound_bank.exp2);
       story_screens.show_briefing_1();
-      game_state = 1;
+      game_state = STATE_LEVEL_1;
       break;
-    case 1:
+    case STATE_LEVEL_1:
       play_level_1();
       break;
-    case 2:
+    case STATE_BRIEFING_2:
       story_screens.show_briefing_2(sound_bank.misscom1);
-      game_state = 3;
+      game_state = STATE_LEVEL_2;
       break;
-    case 3:
+    case STATE_LEVEL_2:
       play_level_2();
       break;
-    case 4:
+    case STATE_BRIEFING_3:
       story_screens.show_briefing_3(sound_bank.misscom1);
-      game_state = 5;
+      game_state = STATE_LEVEL_3;
       break;
-    case 5:
+    case STATE_LEVEL_3:
       play_level_3();
       break;
-    case 6:
+    case STATE_BRIEFING_4:
       story_screens.show_briefing_4(sound_bank.misscom1);
-      game_state = 7;
+      game_state = STATE_LEVEL_4;
       break;
-    case 7:
+    case STATE_LEVEL_4:
       play_level_4();
       break;
-    case 8:
+    case STATE_BRIEFING_5:
       story_screens.show_briefing_5(sound_bank.misscom1);
-      game_state = 9;
+      game_state = STATE_LEVEL_5;
       break;
-    case 9:
+    case STATE_LEVEL_5:
       play_level_5();
       break;
-    case 10:
+    case STATE_VICTORY:
       story_screens.show_victory(sound_bank.lvl1);
       show_high_scores(total_score);
       break;
-    default:  // 11: quitting, nothing more is drawn
+    default:  // STATE_QUITTING: nothing more is drawn
       break;
   }
   flip_display();

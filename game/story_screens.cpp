@@ -250,7 +250,7 @@ void StoryScreens::show_briefing_4(int call) {
        100, COLOUR_TEAL},
       {"are many more enemy units on the way. You must destroy at least 20 enemy units out", 20,
        120, COLOUR_TEAL},
-      {" of the 25 units.", 20, 140, COLOUR_TEAL},  // intended: the leading space
+      {" of the 25 units.", 20, 140, COLOUR_TEAL},  // kept quirk: the leading space
   };
   run_briefing(true, call, 0, story, kAllControls);
 }

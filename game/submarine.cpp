@@ -64,7 +64,7 @@ void Submarine::sink_step() {
   }
   if (state == 1) {
     // The wreck starts where the submarine is, drifting one right and two
-    // down per frame. Intended: it is not drawn in this call. The picture
+    // down per frame. Kept quirk: it is not drawn in this call. The picture
     // stays loaded in the scratch bitmap until the next load replaces it.
     const int x = truncated(sprite.x);
     const int y = truncated(sprite.y);

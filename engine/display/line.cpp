@@ -67,7 +67,7 @@ void walk_line(const Walk& w, Plot plot) {
 
 // Points are bytes: (x, y) is the byte at buffer + x + y x pitch, each written
 // as the low 8 bits of the colour. Both end points are written; a line and its
-// reverse can differ in their middle points (intended: the sideways step is
+// reverse can differ in their middle points (kept quirk: the sideways step is
 // taken when the error term is zero or more). The buffer is the locked back
 // surface, bytes [0, pitch x screen_height): points outside byte columns
 // 0..pitch-1 or rows 0..screen_height-1 are skipped, whatever the end points.
@@ -102,7 +102,7 @@ int load_palette_stream(std::FILE* file, PaletteEntry* table) {
     int values[4];
     const int read =
         std::fscanf(file, "%d %d %d %d", &values[0], &values[1], &values[2], &values[3]);
-    // Intended: a failed read is not detected. Only the numbers read are
+    // Kept quirk: a failed read is not detected. Only the numbers read are
     // stored; text that is not a number stays unread, so every later read
     // fails on it too and the rest of the table keeps what it held.
     uint8_t* bytes[4] = {&table[i].red, &table[i].green, &table[i].blue, &table[i].flags};

@@ -215,7 +215,7 @@ int draw_pixel_image8(const PixelImage* image, uint8_t* destination, int pitch, 
 int scroll_pixel_image(PixelImage* image, int dx, int dy) {
   if (!image) return 0;
   if (dx == 0 && dy == 0) return 0;
-  if (dx == 0) return 1;  // intended: vertical scrolling is not performed
+  if (dx == 0) return 1;  // kept quirk: vertical scrolling is not performed
   const int bytes_per_pixel = image->bpp >> 3;
   if (bytes_per_pixel <= 0 || !holds_pixels(image, bytes_per_pixel)) return 0;
   const int shift = dx % image->width;

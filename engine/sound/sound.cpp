@@ -2,7 +2,7 @@
 // it, and playing, looping and stopping sounds by id through the mixer.
 //
 // Every sound's bytes are played as unsigned 8-bit mono at 11025 Hz, whatever
-// its format chunk says (intended: a 16-bit or stereo file plays its bytes at
+// its format chunk says (kept quirk: a 16-bit or stereo file plays its bytes at
 // that rate and width, slower and noisier). A sound's id does not depend on
 // the machine: without an output device, sounds still load and play into
 // nothing.
@@ -92,7 +92,7 @@ int load_wav_memory(const uint8_t* bytes, size_t size, int /*flags*/) {
   slot.size = static_cast<int>(wav.size);
   slot.state = 1;
 
-  // Intended: an empty data chunk makes no sound buffer, and that failure
+  // Kept quirk: an empty data chunk makes no sound buffer, and that failure
   // comes after the slot was taken.
   std::vector<int16_t> samples = convert_sound(wav.data, wav.size, sound_output_rate());
   if (samples.empty()) return -1;

@@ -2,7 +2,7 @@
 //
 // Layout: "RIFF", the form's size, "WAVE", then chunks of (4-byte id, 4-byte
 // size, data, one pad byte when the size is odd). The first chunk of the form
-// is taken as the format chunk whatever its id says (intended: the game's
+// is taken as the format chunk whatever its id says (kept quirk: the game's
 // loader never compared it with "fmt "); the "data" chunk is searched for
 // among the chunks after it.
 #include "engine/sound/wav.h"
