@@ -41,6 +41,24 @@ Samples blast(uint32_t seed, double seconds, double tau, double boom_low, double
   return out;
 }
 
+// The first instant of a detonation or a gun's report: a few milliseconds of
+// broadband crack, a hard click and bright noise that has died before the body
+// of the sound builds up. `brightness` sets how much of it lies above 2 kHz.
+Samples crack(uint32_t seed, double length, double brightness) {
+  const int n = samples_for(length * 6);
+  Samples out(n, 0.0);
+  WhiteNoise noise(seed);
+  OnePole dull(900);
+  for (int i = 0; i < n; ++i) {
+    const double t = time_of(i);
+    const double x = noise.next();
+    const double bright = x - dull.lowpass(x);
+    const double env = strike(t, 0.0003, length);
+    out[i] = env * (brightness * bright * 1.6 + (1 - brightness) * x) + (i == 0 ? 0.9 : 0.0);
+  }
+  return out;
+}
+
 // Scattered clicks of bandpassed noise: crackle and falling debris.
 Samples debris(uint32_t seed, double seconds, double start, double density, double tau,
                double centre_hz) {
@@ -86,6 +104,7 @@ Samples make_exp1() {
   Samples out = blast(11, 1.6, 0.33, 34, 95, 3200);
   const Samples crackle = debris(12, 1.6, 0.02, 90, 0.35, 2200);
   mix_into(out, crackle, 0, 0.6, false);
+  mix_into(out, crack(13, 0.006, 0.7), 0, 2.2, false);
   saturate(out, 1.6);
   finish_effect(out);
   return out;
@@ -105,6 +124,7 @@ Samples make_exp2() {
     }
   }
   mix_into(out, debris(23, seconds, 0.25, 60, 0.8, 1600), 0, 0.7, false);
+  mix_into(out, crack(24, 0.008, 0.6), 0, 2.6, false);
   saturate(out, 1.8);
   add_reverb(out, 0.2, 0.7, false);
   finish_effect(out);
@@ -132,26 +152,32 @@ Samples make_hweapon1() {
   for (double& v : echo) v = echo_lp.lowpass(v);
   mix_into(out, echo, samples_for(0.11), 0.35, false);
   mix_into(out, echo, samples_for(0.24), 0.15, false);
+  mix_into(out, crack(32, 0.004, 0.8), 0, 2.0, false);
   saturate(out, 1.5);
   finish_effect(out);
   return out;
 }
 
 Samples make_sonar() {
-  // A ping ringing out through the water, and its fainter echo a second later.
-  const int n = samples_for(3.0);
+  // A ping ringing out through the water with a long underwater tail, and its
+  // fainter echo a second later, over a quiet bed of sea noise.
+  const double seconds = 4.0;
+  const int n = samples_for(seconds);
   Samples out(n, 0.0);
   WhiteNoise noise(41);
   OnePole sea(300);
   for (int i = 0; i < n; ++i) {
     const double t = time_of(i);
-    double v = 0.8 * strike(t, 0.004, 0.25) * (sine(1320 * t) + 0.15 * sine(2640 * t));
+    double v = 0.8 * strike(t, 0.004, 0.45) * (sine(1320 * t) + 0.15 * sine(2640 * t));
     const double te = t - 1.25;
-    v += 0.28 * strike(te, 0.02, 0.2) * sine(1304 * te);
-    v += 0.6 * sea.lowpass(noise.next());
+    v += 0.3 * strike(te, 0.02, 0.4) * sine(1304 * te);
+    const double bed = std::min({1.0, t / 0.3, (seconds - t) / 0.5});
+    v += 0.12 * bed * sea.lowpass(noise.next());
     out[i] = v;
   }
-  add_reverb(out, 0.5, 0.85, false);
+  // Two passes of the room: the water rings on long after the ping.
+  add_reverb(out, 0.55, 0.9, false);
+  add_reverb(out, 0.35, 0.93, false);
   finish_effect(out);
   return out;
 }
@@ -189,25 +215,32 @@ Samples make_siren() {
 }
 
 Samples make_engines() {
-  // Two radial engines passing overhead: their firing pulses beat against each
-  // other and the pitch drops as they go by.
+  // Two radial engines passing overhead: the exhaust's firing harmonics up to
+  // about 2 kHz, the propellers' beat, the two engines beating against each
+  // other, and the pitch dropping as they go by.
   const double seconds = 4.0;
   const int n = samples_for(seconds);
   Samples out(n);
   WhiteNoise noise(51);
-  OnePole lp(520), noise_lp(1200);
+  OnePole lp(2000), noise_lp(2400), rumble_hp(140);
+  Biquad exhaust(Biquad::Kind::BandPass, 900, 0.7);
   double pa = 0, pb = 0;
   for (int i = 0; i < n; ++i) {
     const double t = time_of(i);
     const double u = t / seconds;
     const double doppler = 1.06 - 0.12 * (0.5 + 0.5 * std::tanh((u - 0.5) * 6));
-    const double fa = 47 * doppler, fb = 49.3 * doppler;
+    // Nine cylinders firing: the fundamentals near 140 Hz, rich above.
+    const double fa = 141 * doppler, fb = 147.6 * doppler;
     pa += fa / SAMPLE_RATE;
     pb += fb / SAMPLE_RATE;
-    const double pulses = saw(pa, fa / SAMPLE_RATE) + saw(pb, fb / SAMPLE_RATE);
-    const double firing = 0.6 + 0.4 * sine(pa);
+    const double pulses = square(pa, fa / SAMPLE_RATE) * 0.6 + saw(pa * 2, 2 * fa / SAMPLE_RATE) +
+                          0.8 * saw(pb, fb / SAMPLE_RATE);
+    // Three-bladed propellers: a throb at the blade rate.
+    const double blades = 0.7 + 0.3 * sine(pa / 3.0 * 0.55);
     const double swell = 0.25 + 0.75 * std::exp(-std::pow((u - 0.5) / 0.28, 2));
-    out[i] = swell * (lp.lowpass(pulses) * 1.4 + 0.5 * noise_lp.lowpass(noise.next()) * firing);
+    const double hiss = noise_lp.lowpass(noise.next());
+    const double body = rumble_hp.highpass(lp.lowpass(pulses));
+    out[i] = swell * blades * (body + 0.9 * exhaust.process(pulses) + 0.35 * hiss);
   }
   finish_effect(out);
   return out;
