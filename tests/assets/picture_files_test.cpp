@@ -269,6 +269,44 @@ TEST(Projectiles, ShellIsBrightAndChargeIsADarkDrum) {
   EXPECT_GT(light, 4);
 }
 
+// Sprites are shaded, not flat: every hull, submarine and plane holds a good
+// range of colours (lit and shadowed shades of each material, details).
+TEST(Sprites, AreShadedWithManyColours) {
+  for (const Template& t : TEMPLATES) {
+    if (t.frame_width < 40) continue;  // the shell and the charge are a few pixels
+    Picture p;
+    ASSERT_TRUE(read_picture(t.name, p));
+    std::vector<int> colours;
+    for (const Rgb& c : p.pixels)
+      if (!is_black(c)) colours.push_back(c.r << 16 | c.g << 8 | c.b);
+    std::sort(colours.begin(), colours.end());
+    const auto distinct = std::unique(colours.begin(), colours.end()) - colours.begin();
+    EXPECT_GE(distinct, 16) << t.name;
+  }
+}
+
+// A hit shows: the first frame of the sinking submarine and of the burning
+// plane holds the white-hot core of a blast, which the later frames do not.
+TEST(Sprites, HitSheetsOpenWithABlast) {
+  for (const Template& t : {TEMPLATES[6], TEMPLATES[8]}) {
+    Picture p;
+    ASSERT_TRUE(read_picture(t.name, p));
+    for (int i = 0; i < t.frames; ++i) {
+      int core = 0;
+      for (int y = 0; y < t.frame_height; ++y)
+        for (int x = 0; x < t.frame_width; ++x) {
+          const Rgb c = frame_pixel(p, t, i, x, y);
+          core += c.r >= 250 && c.g >= 245 && c.b >= 200;
+        }
+      if (i == 0) {
+        EXPECT_GE(core, 12) << t.name << ": no blast in the first frame";
+      } else {
+        EXPECT_EQ(core, 0) << t.name << " frame " << i;
+      }
+    }
+  }
+}
+
 TEST(Backgrounds, AreFullScreen) {
   for (const char* name : BACKGROUNDS) {
     Picture p;

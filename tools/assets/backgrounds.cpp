@@ -618,25 +618,22 @@ Canvas draw_water4() {
       c.blend(x, y, mix({54, 60, 70}, {96, 104, 116}, lit * 0.6), smoothstep(0.38, 0.5, d));
     }
   }
-  // A far lightning stroke, jagged, with a faint glow.
-  {
-    double x = 470, y = 92;
-    c.glow(476, 140, 60, 90, {206, 206, 246}, 0.3);
-    while (y < HORIZON) {
-      const double nx = x + rng.range(-6, 6), ny = y + rng.range(6, 14);
-      c.line(static_cast<int>(x), static_cast<int>(y), static_cast<int>(nx), static_cast<int>(ny),
-             {238, 238, 255});
-      c.line(static_cast<int>(x) + 1, static_cast<int>(y), static_cast<int>(nx) + 1,
-             static_cast<int>(ny), {206, 206, 246});
-      x = nx;
-      y = ny;
-    }
+  // Lightning flickering inside the clouds far off: soft glows lighting the
+  // cloud base from within, never a sharp bolt that the scrolling would show
+  // frozen in place.
+  for (int i = 0; i < 4; ++i) {
+    const double x = 80 + i * 160 + rng.range(-30, 30), y = rng.range(110, 170);
+    c.glow(x, y, rng.range(40, 70), rng.range(22, 34), {196, 200, 232}, rng.range(0.12, 0.2));
   }
-  // Rain sweeping down at a slant.
-  for (int i = 0; i < 900; ++i) {
-    const double x = rng.range(0, W), y = rng.range(50, HORIZON + 10), len = rng.range(6, 14);
+  // Rain in drifting curtains, driven by the wind toward the right, the way
+  // the picture scrolls: fine, faint streaks slanting down to the right, so
+  // that the sideways drift reads as the wind carrying them.
+  for (int i = 0; i < 2600; ++i) {
+    const double x = rng.range(0, W), y = rng.range(40, HORIZON + 10), len = rng.range(8, 18);
+    const double curtain = smoothstep(0.35, 0.7, noise.fractal(x - 0.6 * y, 0, 64, 3));
+    if (rng.uniform() > 0.25 + 0.75 * curtain) continue;
     for (int k = 0; k < len; ++k)
-      c.blend(static_cast<int>(x - k * 0.35), static_cast<int>(y + k), {196, 204, 214}, 0.22);
+      c.blend(static_cast<int>(x + k * 0.6), static_cast<int>(y + k), {190, 198, 210}, 0.14);
   }
   paint_far_sea(c, noise, {86, 98, 104}, {52, 70, 74}, {196, 206, 206}, 0.1);
   SeaLook look{{{3, 1.9, 5.2}, {7, 1.3, 0.8}, {13, 0.8, 2.6}, {29, 0.45, 1.1}},
