@@ -127,8 +127,10 @@ TEST_P(SoundFile, HasTheGamesFormatAndALength) {
   std::vector<uint8_t> s;
   ASSERT_TRUE(read_sound(GetParam().name, s));
   if (GetParam().music) {
-    EXPECT_GE(seconds(s), 20.0);
-    EXPECT_LE(seconds(s), 40.0);
+    // The title march is shorter; the level loops run a minute or more.
+    const bool title = std::string(GetParam().name) == "sp066.wav";
+    EXPECT_GE(seconds(s), title ? 20.0 : 60.0);
+    EXPECT_LE(seconds(s), title ? 40.0 : 90.0);
   } else {
     EXPECT_GE(seconds(s), 0.3);
     EXPECT_LE(seconds(s), 10.0);
