@@ -107,8 +107,8 @@ void light_from_above(Canvas& c, double top, double bottom, int steps, uint32_t 
       col = s < 0.5 ? mix(col, warm, 0.22 * (0.5 - s) * 2) : mix(col, cool, 0.3 * (s - 0.5) * 2);
       // Weathering: streaks of grime running down, and a few rust spots.
       const double grime = hash01(static_cast<uint32_t>(x / 2), 0, seed);
-      if (grime > 0.8) col = shade(col, 0.9);
-      if (hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 1) > 0.985)
+      if (grime > 0.8) col = shade(col, 0.94);
+      if (hash01(static_cast<uint32_t>(x), static_cast<uint32_t>(y), seed + 1) > 0.994)
         col = mix(col, {128, 72, 44}, 0.5);
       c.set(x, y, col);
     }
