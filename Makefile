@@ -103,3 +103,12 @@ install: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# The pictures and sounds: generate them (espeak-ng speaks the radio calls),
+# run their tests, and check that the demos still replay.
+.PHONY: art-check
+art-check: setup
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target tidemarrow tm_assets test_assets
+	$(BUILD)/tests/test_assets
+	cd $(BUILD) && ctest --output-on-failure -R demos_replay

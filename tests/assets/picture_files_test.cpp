@@ -269,6 +269,44 @@ TEST(Projectiles, ShellIsBrightAndChargeIsADarkDrum) {
   EXPECT_GT(light, 4);
 }
 
+// Sprites are shaded, not flat: every hull, submarine and plane holds a good
+// range of colours (lit and shadowed shades of each material, details).
+TEST(Sprites, AreShadedWithManyColours) {
+  for (const Template& t : TEMPLATES) {
+    if (t.frame_width < 40) continue;  // the shell and the charge are a few pixels
+    Picture p;
+    ASSERT_TRUE(read_picture(t.name, p));
+    std::vector<int> colours;
+    for (const Rgb& c : p.pixels)
+      if (!is_black(c)) colours.push_back(c.r << 16 | c.g << 8 | c.b);
+    std::sort(colours.begin(), colours.end());
+    const auto distinct = std::unique(colours.begin(), colours.end()) - colours.begin();
+    EXPECT_GE(distinct, 16) << t.name;
+  }
+}
+
+// A hit shows: the first frame of the sinking submarine and of the burning
+// plane holds the white-hot core of a blast, which the later frames do not.
+TEST(Sprites, HitSheetsOpenWithABlast) {
+  for (const Template& t : {TEMPLATES[6], TEMPLATES[8]}) {
+    Picture p;
+    ASSERT_TRUE(read_picture(t.name, p));
+    for (int i = 0; i < t.frames; ++i) {
+      int core = 0;
+      for (int y = 0; y < t.frame_height; ++y)
+        for (int x = 0; x < t.frame_width; ++x) {
+          const Rgb c = frame_pixel(p, t, i, x, y);
+          core += c.r >= 250 && c.g >= 245 && c.b >= 200;
+        }
+      if (i == 0) {
+        EXPECT_GE(core, 12) << t.name << ": no blast in the first frame";
+      } else {
+        EXPECT_EQ(core, 0) << t.name << " frame " << i;
+      }
+    }
+  }
+}
+
 TEST(Backgrounds, AreFullScreen) {
   for (const char* name : BACKGROUNDS) {
     Picture p;
@@ -374,6 +412,53 @@ INSTANTIATE_TEST_SUITE_P(Graphics, Seamless,
                          });
 
 // ---------------------------------------------------------------------------
+// Banding: the game shows every picture in 16-bit 5.6.5, where a smooth sky
+// has too few shades and breaks into stripes unless it is dithered. Each row
+// is summarised by its trimmed mean (the brightest and darkest tenth of each
+// channel left out, so a cloud, a gull or a star does not count) of the packed
+// levels; a band is a run of rows whose summaries are equal.
+int widest_band(const Picture& p, int top, int bottom) {
+  auto summary = [&](int y) {
+    std::vector<double> out;
+    for (int shift : {0, 1, 2}) {
+      std::vector<int> levels;
+      for (int x = 0; x < p.width; ++x) {
+        const Rgb c = p.at(x, y);
+        levels.push_back(shift == 0 ? c.r >> 3 : shift == 1 ? c.g >> 2 : c.b >> 3);
+      }
+      std::sort(levels.begin(), levels.end());
+      const size_t cut = levels.size() / 10;
+      double sum = 0;
+      for (size_t i = cut; i < levels.size() - cut; ++i) sum += levels[i];
+      out.push_back(sum / static_cast<double>(levels.size() - 2 * cut));
+    }
+    return out;
+  };
+  int widest = 1, run = 1;
+  std::vector<double> before = summary(top);
+  for (int y = top + 1; y < bottom; ++y) {
+    std::vector<double> now = summary(y);
+    run = now == before ? run + 1 : 1;
+    widest = std::max(widest, run);
+    before = std::move(now);
+  }
+  return widest;
+}
+
+TEST(Banding, NoSkyBreaksIntoBandsWiderThanFourRows) {
+  const struct {
+    const char* picture;
+    int top, bottom;  // the rows of the gradient
+  } skies[] = {
+      {"sky1.bmp", 0, 212}, {"water2.bmp", 0, 404}, {"water3.bmp", 0, 212}, {"water4.bmp", 0, 212}};
+  for (const auto& sky : skies) {
+    Picture p;
+    ASSERT_TRUE(read_picture(sky.picture, p));
+    EXPECT_LE(widest_band(p, sky.top, sky.bottom), 4) << sky.picture;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Readability.
 
 // The two black head-up lines of every level, at (5, 5) and (540, 460) in
@@ -403,8 +488,8 @@ TEST(Readability, BlackHeadUpLinesReadAtEveryScrollOffset) {
 }
 
 // The story, briefing and score screens draw white, teal and red lines over
-// water2. Each line's box: from its position, about 7 pixels a character of
-// its longest text, 16 rows high.
+// water2, the morning harbour behind its smoked-glass panels. Each line's box: from its position,
+// about 7 pixels a character of its longest text, 16 rows high.
 struct TextLine {
   int x, y, chars;
 };

@@ -1,6 +1,6 @@
 // The generated sounds under <build>/sounds: the wave format the game reads,
-// lengths, headroom, even loudness across effects and music, clean starts and
-// ends of effects, and seamless music loops.
+// lengths, headroom, the mix by role, no DC offset, clean starts and ends of
+// effects, seamless music loops, and spoken radio calls.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,8 +127,10 @@ TEST_P(SoundFile, HasTheGamesFormatAndALength) {
   std::vector<uint8_t> s;
   ASSERT_TRUE(read_sound(GetParam().name, s));
   if (GetParam().music) {
-    EXPECT_GE(seconds(s), 20.0);
-    EXPECT_LE(seconds(s), 40.0);
+    // The title march is shorter; the level loops run a minute or more.
+    const bool title = std::string(GetParam().name) == "sp066.wav";
+    EXPECT_GE(seconds(s), title ? 20.0 : 60.0);
+    EXPECT_LE(seconds(s), title ? 40.0 : 90.0);
   } else {
     EXPECT_GE(seconds(s), 0.3);
     EXPECT_LE(seconds(s), 10.0);
@@ -176,21 +178,163 @@ INSTANTIATE_TEST_SUITE_P(Sounds, SoundFile, ::testing::ValuesIn(SOUNDS), test_na
 INSTANTIATE_TEST_SUITE_P(Sounds, Music, ::testing::ValuesIn(sounds_where(true)), test_name);
 INSTANTIATE_TEST_SUITE_P(Sounds, Effect, ::testing::ValuesIn(sounds_where(false)), test_name);
 
-// Effects and music are levelled alike: no sound is more than 3 dB away from
-// the middle of the bank.
-TEST(SoundBank, LoudnessIsEven) {
+double peak(const std::vector<uint8_t>& s) {
+  int top = 0;
+  for (uint8_t v : s) top = std::max(top, std::abs(v - 128));
+  return top / 127.0;
+}
+
+// The mix by role: effects peak near full scale, music about 6 dB under them,
+// and no file is more than 14 dB louder than another.
+TEST(SoundBank, PeaksAndLoudnessFollowTheRoles) {
   std::vector<double> levels;
   for (const Sound& sound : SOUNDS) {
     std::vector<uint8_t> s;
     ASSERT_TRUE(read_sound(sound.name, s));
+    const double top = peak(s);
+    if (sound.music) {
+      EXPECT_NEAR(20 * std::log10(top / 0.9), -6.0, 1.5) << sound.name << " peaks at " << top;
+    } else {
+      EXPECT_GE(top, 0.85) << sound.name;
+      EXPECT_LE(top, 0.95) << sound.name;
+    }
     levels.push_back(loudness_db(s, 0, s.size()));
   }
-  std::vector<double> sorted = levels;
-  std::sort(sorted.begin(), sorted.end());
-  const double middle = sorted[sorted.size() / 2];
-  for (size_t i = 0; i < levels.size(); ++i) {
-    EXPECT_NEAR(levels[i], middle, 3.0) << SOUNDS[i].name;
-    EXPECT_GT(levels[i], -24.0) << SOUNDS[i].name << " is too quiet";
+  const auto [quietest, loudest] = std::minmax_element(levels.begin(), levels.end());
+  EXPECT_LE(*loudest - *quietest, 14.0) << SOUNDS[quietest - levels.begin()].name << " against "
+                                        << SOUNDS[loudest - levels.begin()].name;
+}
+
+// No file carries a DC offset: the mean sits on the centre line within a
+// fraction of one 8-bit step.
+TEST(SoundBank, NoDcOffset) {
+  for (const Sound& sound : SOUNDS) {
+    std::vector<uint8_t> s;
+    ASSERT_TRUE(read_sound(sound.name, s));
+    double sum = 0;
+    for (uint8_t v : s) sum += v - 128.0;
+    EXPECT_LT(std::abs(sum / s.size()), 0.3) << sound.name << " sits off the centre line";
+  }
+}
+
+// Explosions and the deck gun open with a sharp broadband crack before their
+// body: the first 20 ms reach close to the file's peak, and in the first
+// 10 ms most of the energy lies in quick sample-to-sample changes (white
+// noise scores 1, a low rumble near 0).
+TEST(SoundBank, BlastsOpenWithABroadbandCrack) {
+  for (const char* name : {"EXP1.WAV", "EXP2.WAV", "HWEAPON1.WAV"}) {
+    std::vector<uint8_t> s;
+    ASSERT_TRUE(read_sound(name, s));
+    ASSERT_GT(s.size(), 220u);
+    const std::vector<uint8_t> opening(s.begin(), s.begin() + 220);
+    EXPECT_GE(peak(opening), 0.6 * peak(s)) << name;
+    double change = 0, power = 0;
+    for (size_t i = 1; i < 110; ++i) {
+      const double d = value(s[i]) - value(s[i - 1]);
+      change += d * d;
+      power += value(s[i]) * value(s[i]);
+    }
+    EXPECT_GE(change / (2 * power), 0.65) << name << " opens without a crack";
+  }
+}
+
+// The aircraft engines are heard on small speakers too: most of their power
+// lies above 150 Hz (two one-pole low-passes measure what lies below).
+TEST(SoundBank, EnginesAreNotJustRumble) {
+  std::vector<uint8_t> s;
+  ASSERT_TRUE(read_sound("engines.wav", s));
+  const double a = std::exp(-2 * 3.14159265358979 * 150 / 11025.0);
+  double l1 = 0, l2 = 0, low = 0, total = 0;
+  for (uint8_t b : s) {
+    const double x = value(b);
+    l1 = a * l1 + (1 - a) * x;
+    l2 = a * l2 + (1 - a) * l1;
+    low += l2 * l2;
+    total += x * x;
+  }
+  EXPECT_LT(low / total, 0.4);
+}
+
+// The spoken calls: most of their energy lies in the speech band, and it
+// comes in syllable-sized bursts, a few a second, as speech does (a klaxon or
+// a steady babble does not).
+struct SpeechCheck {
+  double band_share;  // of the energy between 300 Hz and 3.4 kHz
+  int syllables;      // bursts counted
+  double rate;        // bursts a second between the first and the last
+};
+
+SpeechCheck check_speech(const std::vector<uint8_t>& bytes) {
+  // Two one-pole high-passes at 300 Hz and two low-passes at 3.4 kHz.
+  const double pi = 3.14159265358979;
+  const double hp = std::exp(-2 * pi * 300 / 11025.0), lp = std::exp(-2 * pi * 3400 / 11025.0);
+  double h1 = 0, h2 = 0, l1 = 0, l2 = 0, total = 0, band_total = 0;
+  std::vector<double> band;
+  for (uint8_t b : bytes) {
+    const double x = value(b);
+    h1 = hp * h1 + (1 - hp) * x;
+    const double a = x - h1;
+    h2 = hp * h2 + (1 - hp) * a;
+    const double c = a - h2;
+    l1 = lp * l1 + (1 - lp) * c;
+    l2 = lp * l2 + (1 - lp) * l1;
+    band.push_back(l2);
+    total += x * x;
+    band_total += l2 * l2;
+  }
+  // Level in dB over 10 ms frames, smoothed over 30 ms.
+  const size_t frame = 110;
+  std::vector<double> level;
+  for (size_t at = 0; at + frame <= band.size(); at += frame) {
+    double sum = 0;
+    for (size_t i = 0; i < frame; ++i) sum += band[at + i] * band[at + i];
+    level.push_back(10 * std::log10(sum / frame + 1e-12));
+  }
+  std::vector<double> env(level.size());
+  for (size_t i = 0; i < level.size(); ++i) {
+    double sum = 0;
+    int n = 0;
+    for (size_t k = i == 0 ? 0 : i - 1; k <= i + 1 && k < level.size(); ++k, ++n) sum += level[k];
+    env[i] = sum / n;
+  }
+  const double top = *std::max_element(env.begin(), env.end());
+  // A syllable: a peak within 18 dB of the loudest, the highest point within
+  // 60 ms either side, parted from the one before by a dip of 4 dB or more.
+  std::vector<size_t> peaks;
+  double dip = 1e9;
+  for (size_t i = 0; i < env.size(); ++i) {
+    dip = std::min(dip, env[i]);
+    if (env[i] < top - 18) continue;
+    bool highest = true;
+    for (size_t k = i >= 6 ? i - 6 : 0; k <= i + 6 && k < env.size(); ++k)
+      highest = highest && (env[k] < env[i] || (env[k] == env[i] && k >= i));
+    if (!highest) continue;
+    if (peaks.empty() || dip <= std::min(env[i], env[peaks.back()]) - 4) {
+      peaks.push_back(i);
+      dip = env[i];
+    } else if (env[i] > env[peaks.back()]) {
+      peaks.back() = i;
+      dip = env[i];
+    }
+  }
+  SpeechCheck out{band_total / (total + 1e-12), static_cast<int>(peaks.size()), 0};
+  if (peaks.size() > 1) out.rate = (peaks.size() - 1) / ((peaks.back() - peaks.front()) * 0.01);
+  return out;
+}
+
+TEST(SoundBank, VoicesAreSpeech) {
+  const struct {
+    const char* name;
+    int fewest_syllables;
+  } voices[] = {{"misscom1.wav", 12}, {"take_cover.wav", 4}};
+  for (const auto& voice : voices) {
+    std::vector<uint8_t> s;
+    ASSERT_TRUE(read_sound(voice.name, s));
+    const SpeechCheck speech = check_speech(s);
+    EXPECT_GT(speech.band_share, 0.35) << voice.name;
+    EXPECT_GE(speech.syllables, voice.fewest_syllables) << voice.name;
+    EXPECT_GE(speech.rate, 2.0) << voice.name;
+    EXPECT_LE(speech.rate, 8.0) << voice.name;
   }
 }
 

@@ -61,16 +61,19 @@ struct SeaLook {
   uint32_t seed;
 };
 
-// The sand is a light band along the bottom, under the head-up line at
-// (540, 460), so that black text stays readable on it.
-constexpr int SAND_LEVEL = 451;
+// The sea floor is a thin strip of sand along the very bottom, below the
+// deepest submarine lane (hulls reach row 474), so that every submarine runs in
+// open water. Sunlight thrown back by the sand lightens the last fifty rows of
+// water, which keeps the black head-up line at (540, 460) readable.
+constexpr int SAND_LEVEL = 478;
+constexpr double SEABED_RELIEF = 0.3;  // the seabed swells, flattened to a row or so
 
 int surface_row(const SeaLook& look, int x) {
   return SEA_LEVEL + static_cast<int>(std::lround(swell_sum(look.surface, x)));
 }
 
 int sand_row(const SeaLook& look, int x) {
-  return SAND_LEVEL + static_cast<int>(std::lround(swell_sum(look.seabed, x)));
+  return SAND_LEVEL + static_cast<int>(std::lround(SEABED_RELIEF * swell_sum(look.seabed, x)));
 }
 
 void paint_water_column(Canvas& c, const SeaLook& look, const PeriodicNoise& noise, int x) {
@@ -87,6 +90,8 @@ void paint_water_column(Canvas& c, const SeaLook& look, const PeriodicNoise& noi
                          noise.value(x + 0.5 * (y - SEA_LEVEL), 9, 16) * 0.3;
     col = mix(col, look.crest,
               look.shafts * 0.35 * smoothstep(0.5, 0.85, shaft) * std::exp(-d / 150));
+    // The light thrown back by the sand floor.
+    col = mix(col, mix(look.sand, look.crest, 0.35), 0.8 * smoothstep(sand - 56.0, sand, y));
     // Ripples of light just under the surface.
     const double ripple = noise.value(x, y * 4.0, 8);
     col = mix(col, look.crest, 0.22 * smoothstep(0.6, 0.9, ripple) * std::exp(-d / 25));
@@ -121,7 +126,8 @@ void paint_sand_column(Canvas& c, const SeaLook& look, const PeriodicNoise& nois
 
 void paint_rocks(Canvas& c, const SeaLook& look, Rng& rng, int count) {
   for (int i = 0; i < count; ++i) {
-    const double cx = rng.range(0, W), rx = rng.range(9, 26), ry = rng.range(6, 14);
+    // Low stones half sunk in the thin sand, clear of the deepest lane.
+    const double cx = rng.range(0, W), rx = rng.range(5, 12), ry = rng.range(2, 4);
     const double lit = rng.range(0.85, 1.1);
     const int x0 = static_cast<int>(cx - rx), x1 = static_cast<int>(cx + rx);
     for (int x = x0; x <= x1; ++x) {
@@ -286,7 +292,7 @@ void paint_far_sea(Canvas& c, const PeriodicNoise& noise, Colour near_horizon, C
   }
 }
 
-// A battleship at anchor seen against the night sky: hull, turrets, the
+// A battleship at anchor: hull, turrets, the
 // lattice masts of the fleet of 1941, and a funnel.
 void paint_battleship(Canvas& c, int x, int waterline, int length, Colour col, Colour lights) {
   const double s = length / 150.0;
@@ -359,6 +365,7 @@ Canvas draw_sky1() {
   for (int i = 0; i < 7; ++i)
     paint_gull(c, static_cast<int>(rng.range(0, W)), static_cast<int>(rng.range(40, 170)),
                {70, 76, 84});
+  dither_565(c);
   return c;
 }
 
@@ -378,47 +385,149 @@ Canvas draw_water1() {
                {104, 112, 104},
                17};
   paint_sea(c, look);
+  dither_565(c);
   return c;
 }
+
+namespace {
+
+// WCAG relative luminance of a colour (0 black .. 1 white).
+double relative_luminance(Colour c) {
+  auto linear = [](int v) {
+    const double u = v / 255.0;
+    return u <= 0.04045 ? u / 12.92 : std::pow((u + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
+}
+
+// Behind the story's text the mean colour must stay at or under this
+// luminance, which keeps red lines at 3:1 and white ones far above 4.5:1.
+constexpr double GLASS_LUMINANCE = 0.032;
+
+}  // namespace
 
 Canvas draw_water2() {
   Canvas c(W, H);
   const PeriodicNoise noise(202, W);
-  // Night sky over the harbour: dark navy everywhere, never pure black, so that
-  // white, teal and red lines all read on it.
-  paint_gradient(c, {{0, {12, 18, 44}}, {150, {18, 26, 58}}, {236, {26, 36, 70}}}, 0, 236);
+  // A calm, sunny morning over the harbour: clear sky warming toward the
+  // hills, the fleet at anchor along the far side, still water with the sun's
+  // glitter. The lines of the story, briefings and score table are read
+  // through smoked-glass panels that dim the view behind them.
+  constexpr int SHORE = 404;  // the far waterline of the harbour
+  paint_gradient(c,
+                 {{0, {74, 132, 204}},
+                  {120, {112, 166, 222}},
+                  {260, {168, 200, 228}},
+                  {360, {232, 222, 200}},
+                  {SHORE, {248, 230, 196}}},
+                 0, SHORE);
+  // The morning sun high in the east, in the clear corner above the text.
+  c.glow(572, 46, 150, 130, {255, 244, 214}, 0.45);
+  c.glow(572, 46, 36, 36, {255, 250, 232}, 0.7);
+  c.fill_ellipse(572, 46, 14, 14, {255, 253, 238});
+  // Fair-weather cumulus, lit warm on their sunward side.
   Rng rng(21);
-  for (int i = 0; i < 170; ++i) {
-    const int x = static_cast<int>(rng.range(0, W)), y = static_cast<int>(rng.range(0, 200));
-    c.blend(x, y, {170, 178, 205}, rng.range(0.2, 0.6));
-  }
-  // The moon, up in the corner where no line of text runs.
-  c.glow(590, 48, 46, 46, {70, 80, 120}, 0.45);
-  c.fill_ellipse(590, 48, 13, 13, {214, 214, 192});
-  c.fill_ellipse(585, 45, 3, 3, {190, 190, 172});
-  c.fill_ellipse(594, 53, 2, 2, {196, 196, 178});
-  // Hills behind the harbour, and the fleet at anchor.
+  const CloudLook morning{{255, 250, 240}, {178, 190, 214}, 0.95};
+  for (int i = 0; i < 4; ++i)
+    paint_cumulus(c, rng, 40 + i * 120 + rng.range(-20, 20), rng.range(58, 72), rng.range(60, 100),
+                  rng.range(18, 28), morning);
+  for (int i = 0; i < 6; ++i)
+    paint_cumulus(c, rng, 30 + i * 110 + rng.range(-15, 15), rng.range(240, 300), rng.range(40, 80),
+                  rng.range(10, 18), morning);
+  for (int i = 0; i < 6; ++i)
+    paint_streak(c, rng.range(0, W), rng.range(320, 350), rng.range(80, 160), 3, {252, 236, 214},
+                 0.5);
+  // Green hills behind the harbour, hazed by distance, then a nearer ridge.
   for (int x = 0; x < W; ++x) {
-    const int top = 236 - static_cast<int>(10 + 34 * noise.fractal(x, 0, 64, 4) *
-                                                    (0.6 + 0.4 * std::sin(x * 0.006)));
-    for (int y = top; y < 236; ++y) c.set(x, y, {16, 22, 44});
+    const int far_top = SHORE - static_cast<int>(22 + 44 * noise.fractal(x, 0, 128, 4));
+    for (int y = far_top; y < SHORE; ++y)
+      c.set(x, y, mix({128, 156, 150}, {170, 190, 180}, (y - far_top) / 60.0));
+    const int near_top = SHORE - static_cast<int>(6 + 18 * noise.fractal(x, 9, 64, 4));
+    for (int y = near_top; y < SHORE; ++y)
+      c.set(x, y, mix({74, 116, 84}, {104, 138, 102}, noise.value(x, y * 3.0, 8)));
   }
-  const Colour silhouette{9, 13, 28};
-  paint_battleship(c, 40, 238, 150, silhouette, {120, 104, 56});
-  paint_battleship(c, 230, 240, 170, silhouette, {120, 104, 56});
-  paint_battleship(c, 440, 237, 130, silhouette, {120, 104, 56});
-  // Dark water with faint swell and the moon's path.
-  for (int y = 236; y < H; ++y) {
+  // The fleet at anchor: grey hulls and masts in the morning light.
+  const Colour grey{112, 120, 132}, lights{236, 226, 180};
+  paint_battleship(c, 40, SHORE, 150, grey, lights);
+  paint_battleship(c, 250, SHORE + 1, 170, grey, lights);
+  paint_battleship(c, 470, SHORE, 130, grey, lights);
+  // Still water: the sky's colour near the shore, deeper blue toward us, the
+  // ships' reflections and the sun's glitter.
+  for (int y = SHORE; y < H; ++y) {
+    const double t = (y - SHORE) / static_cast<double>(H - SHORE);
     for (int x = 0; x < W; ++x) {
-      const double t = (y - 236.0) / (H - 236);
-      Colour col = mix({20, 30, 62}, {10, 16, 38}, t);
-      const double swell = noise.value(x, y * 5.0, 16);
-      col = mix(col, {34, 48, 86}, 0.6 * smoothstep(0.62, 0.9, swell));
-      const double path = std::exp(-std::pow((x - 590) / (16.0 + 40 * t), 2));
-      if (noise.value(x, y * 3.0, 4) > 0.7) col = mix(col, {120, 124, 130}, 0.55 * path);
+      Colour col = mix({120, 170, 200}, {46, 104, 150}, std::pow(t, 0.7));
+      const Colour above = c.get(x, 2 * SHORE - y - 1);
+      if (y - SHORE < 30) col = mix(col, above, 0.35 * (1 - (y - SHORE) / 30.0));
+      const double ripple = noise.value(x, y * 5.0, 16);
+      col = mix(col, {160, 200, 222}, 0.5 * smoothstep(0.6, 0.9, ripple));
+      const double path = std::exp(-std::pow((x - 572) / (14.0 + 70 * t), 2));
+      if (noise.value(x, y * 3.0, 4) > 0.66) col = mix(col, {255, 248, 220}, 0.8 * path);
       c.set(x, y, col);
     }
   }
+  for (int i = 0; i < 7; ++i)
+    paint_gull(c, static_cast<int>(rng.range(340, 620)), static_cast<int>(rng.range(12, 70)),
+               {60, 70, 86});
+  // The smoked-glass panels behind the text: the view shows through, dimmed,
+  // with a thin brass rim.
+  struct Panel {
+    int x0, y0, x1, y1;
+  };
+  const Panel panels[] = {{4, 4, 326, 32}, {12, 74, 637, 383}, {458, 454, W, H}};
+  // The glass lets through as much of the view as each row allows while the
+  // row stays dark enough under white, teal and red text: graded, darker over
+  // the bright sky near the hills, lighter over the deep blue above.
+  const Colour glass{6, 12, 28}, rim{214, 184, 112};
+  for (const Panel& p : panels) {
+    std::vector<double> let_through(static_cast<size_t>(p.y1 - p.y0));
+    for (int y = p.y0; y < p.y1; ++y) {
+      double r = 0, g = 0, b = 0;
+      for (int x = p.x0; x < p.x1; ++x) {
+        const Colour v = c.get(x, y);
+        r += v.r;
+        g += v.g;
+        b += v.b;
+      }
+      const int n = p.x1 - p.x0;
+      const Colour mean{static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
+      double lo = 0, hi = 0.5;
+      for (int step = 0; step < 20; ++step) {
+        const double t = (lo + hi) / 2;
+        (relative_luminance(mix(glass, mean, t)) <= GLASS_LUMINANCE ? lo : hi) = t;
+      }
+      let_through[static_cast<size_t>(y - p.y0)] = lo;
+    }
+    // The darkest row within 10 rows, smoothed, so the grading has no steps.
+    std::vector<double> graded(let_through.size());
+    for (size_t i = 0; i < let_through.size(); ++i) {
+      double sum = 0;
+      int n = 0;
+      for (int k = -10; k <= 10; ++k) {
+        double lowest = 1;
+        for (int j = -10; j <= 10; ++j) {
+          const long at = static_cast<long>(i) + k + j;
+          if (at >= 0 && at < static_cast<long>(let_through.size()))
+            lowest = std::min(lowest, let_through[static_cast<size_t>(at)]);
+        }
+        sum += lowest;
+        ++n;
+      }
+      graded[i] = sum / n;
+    }
+    for (int y = p.y0; y < p.y1; ++y)
+      for (int x = p.x0; x < p.x1; ++x)
+        c.set(x, y, mix(glass, c.get(x, y), graded[static_cast<size_t>(y - p.y0)]));
+    for (int x = p.x0; x < p.x1; ++x) {
+      c.blend(x, p.y0, rim, 0.7);
+      if (p.y1 < H) c.blend(x, p.y1 - 1, rim, 0.7);
+    }
+    for (int y = p.y0; y < p.y1; ++y) {
+      c.blend(p.x0, y, rim, 0.7);
+      if (p.x1 < W) c.blend(p.x1 - 1, y, rim, 0.7);
+    }
+  }
+  dither_565(c);
   return c;
 }
 
@@ -479,6 +588,7 @@ Canvas draw_water3() {
                {96, 86, 98},
                37};
   paint_sea(c, look);
+  dither_565(c);
   return c;
 }
 
@@ -508,25 +618,22 @@ Canvas draw_water4() {
       c.blend(x, y, mix({54, 60, 70}, {96, 104, 116}, lit * 0.6), smoothstep(0.38, 0.5, d));
     }
   }
-  // A far lightning stroke, jagged, with a faint glow.
-  {
-    double x = 470, y = 92;
-    c.glow(476, 140, 60, 90, {206, 206, 246}, 0.3);
-    while (y < HORIZON) {
-      const double nx = x + rng.range(-6, 6), ny = y + rng.range(6, 14);
-      c.line(static_cast<int>(x), static_cast<int>(y), static_cast<int>(nx), static_cast<int>(ny),
-             {238, 238, 255});
-      c.line(static_cast<int>(x) + 1, static_cast<int>(y), static_cast<int>(nx) + 1,
-             static_cast<int>(ny), {206, 206, 246});
-      x = nx;
-      y = ny;
-    }
+  // Lightning flickering inside the clouds far off: soft glows lighting the
+  // cloud base from within, never a sharp bolt that the scrolling would show
+  // frozen in place.
+  for (int i = 0; i < 4; ++i) {
+    const double x = 80 + i * 160 + rng.range(-30, 30), y = rng.range(110, 170);
+    c.glow(x, y, rng.range(40, 70), rng.range(22, 34), {196, 200, 232}, rng.range(0.12, 0.2));
   }
-  // Rain sweeping down at a slant.
-  for (int i = 0; i < 900; ++i) {
-    const double x = rng.range(0, W), y = rng.range(50, HORIZON + 10), len = rng.range(6, 14);
+  // Rain in drifting curtains, driven by the wind toward the right, the way
+  // the picture scrolls: fine, faint streaks slanting down to the right, so
+  // that the sideways drift reads as the wind carrying them.
+  for (int i = 0; i < 2600; ++i) {
+    const double x = rng.range(0, W), y = rng.range(40, HORIZON + 10), len = rng.range(8, 18);
+    const double curtain = smoothstep(0.35, 0.7, noise.fractal(x - 0.6 * y, 0, 64, 3));
+    if (rng.uniform() > 0.25 + 0.75 * curtain) continue;
     for (int k = 0; k < len; ++k)
-      c.blend(static_cast<int>(x - k * 0.35), static_cast<int>(y + k), {196, 204, 214}, 0.22);
+      c.blend(static_cast<int>(x + k * 0.6), static_cast<int>(y + k), {190, 198, 210}, 0.14);
   }
   paint_far_sea(c, noise, {86, 98, 104}, {52, 70, 74}, {196, 206, 206}, 0.1);
   SeaLook look{{{3, 1.9, 5.2}, {7, 1.3, 0.8}, {13, 0.8, 2.6}, {29, 0.45, 1.1}},
@@ -543,6 +650,7 @@ Canvas draw_water4() {
                {92, 96, 92},
                47};
   paint_sea(c, look);
+  dither_565(c);
   return c;
 }
 
@@ -585,6 +693,7 @@ Canvas draw_gameover() {
       c.set(x, y, col);
     }
   }
+  dither_565(c);
   return c;
 }
 

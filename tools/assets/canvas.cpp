@@ -301,6 +301,39 @@ void Sheet::put(int i, const Canvas& frame) {
   }
 }
 
+namespace {
+
+// The 8 x 8 Bayer matrix, thresholds 0..63.
+constexpr int BAYER8[8][8] = {
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+    {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+    {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21},
+};
+
+// One channel to `bits` bits by the threshold, written back as the 8-bit value
+// whose top bits are that level (what the game keeps when it packs the pixel).
+int dither_channel(int value, int bits, double threshold) {
+  const int top = (1 << bits) - 1;
+  const int level =
+      std::clamp(static_cast<int>(std::floor(value * top / 255.0 + threshold)), 0, top);
+  return (level << (8 - bits)) | (level >> (2 * bits - 8));
+}
+
+}  // namespace
+
+void dither_565(Canvas& canvas) {
+  for (int y = 0; y < canvas.height(); ++y) {
+    for (int x = 0; x < canvas.width(); ++x) {
+      const Colour c = canvas.get(x, y);
+      if (c == TRANSPARENT) continue;
+      const double t = (BAYER8[y % 8][x % 8] + 0.5) / 64.0;
+      canvas.set(x, y,
+                 {dither_channel(c.r, 5, t), dither_channel(c.g, 6, t), dither_channel(c.b, 5, t)});
+    }
+  }
+}
+
 bool write_bmp(const std::string& path, const Canvas& canvas) {
   const int w = canvas.width(), h = canvas.height();
   const uint32_t row_bytes = (static_cast<uint32_t>(w) * 3 + 3) & ~3u;

@@ -149,6 +149,14 @@ class Sheet {
   Canvas picture_;
 };
 
+// Brings every visible pixel to a colour the game shows exactly in 16-bit
+// 5.6.5, spreading the in-between shades over an 8 x 8 ordered (Bayer)
+// pattern, so that smooth skies and seas do not break into stripes. Pure black
+// stays pure black (transparent); nothing else becomes the colour key. The
+// pattern repeats every 8 pixels, so a background whose width is a multiple of
+// 8 still tiles across its wrap-around.
+void dither_565(Canvas& canvas);
+
 // Writes an uncompressed 24-bit Windows bitmap, bottom row first, rows padded
 // to 4 bytes. Returns false when the file cannot be written.
 bool write_bmp(const std::string& path, const Canvas& canvas);

@@ -226,6 +226,12 @@ Canvas ship_frame(const ShipPaint& paint, const ShipParts& parts, int frame) {
   draw_hull(pen, paint);
   draw_superstructure(pen, paint, parts, frame);
   draw_rails(pen, paint);
+  // The sun overhead: upper works lit warm, the lower hull in cool shadow.
+  light_from_above(c, 0, WATERLINE, 5, 950);
+  // Below the waterline the hull is seen through the sea: mostly sea-coloured,
+  // deeper rows more so, so that the ship sits in the water.
+  tint_below(c, WATERLINE + 1, SEA_TINT, 0.45);
+  tint_below(c, WATERLINE + 3, SEA_TINT, 0.35);
   return c;
 }
 

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "tools/assets/sounds.h"
+#include "tools/assets/speech.h"
 
 namespace assets {
 
@@ -36,6 +37,24 @@ Samples blast(uint32_t seed, double seconds, double tau, double boom_low, double
     phase += (boom_low + (boom_high - boom_low) * std::exp(-t / 0.15)) / SAMPLE_RATE;
     const double boom = sine(phase) * strike(t, 0.006, tau * 1.1);
     out[i] = 1.1 * rumble + 0.8 * boom;
+  }
+  return out;
+}
+
+// The first instant of a detonation or a gun's report: a few milliseconds of
+// broadband crack, a hard click and bright noise that has died before the body
+// of the sound builds up. `brightness` sets how much of it lies above 2 kHz.
+Samples crack(uint32_t seed, double length, double brightness) {
+  const int n = samples_for(length * 6);
+  Samples out(n, 0.0);
+  WhiteNoise noise(seed);
+  OnePole dull(900);
+  for (int i = 0; i < n; ++i) {
+    const double t = time_of(i);
+    const double x = noise.next();
+    const double bright = x - dull.lowpass(x);
+    const double env = strike(t, 0.0003, length);
+    out[i] = env * (brightness * bright * 1.6 + (1 - brightness) * x) + (i == 0 ? 0.9 : 0.0);
   }
   return out;
 }
@@ -78,36 +97,6 @@ void add_morse(Samples& out, const char* code, double start, double unit, double
   }
 }
 
-struct Vowel {
-  double f1, f2, f3;
-};
-
-// A voice heard over the radio: a buzzing glottal source through three
-// formant filters, one vowel per syllable.
-void add_voice(Samples& out, double start, const std::vector<Vowel>& syllables, double syllable,
-               double gain) {
-  double t0 = start;
-  double phase = 0;
-  for (size_t k = 0; k < syllables.size(); ++k) {
-    const Vowel& v = syllables[k];
-    Biquad f1(Biquad::Kind::BandPass, v.f1, 5), f2(Biquad::Kind::BandPass, v.f2, 6),
-        f3(Biquad::Kind::BandPass, v.f3, 7);
-    const double length = syllable * (k % 3 == 2 ? 1.4 : 1.0);
-    const int from = samples_for(t0), count = samples_for(length);
-    for (int i = 0; i < count && from + i < static_cast<int>(out.size()); ++i) {
-      const double u = time_of(i);
-      const double pitch = 118 + 14 * std::sin(TWO_PI * (t0 + u) * 0.9) - 10 * u / length;
-      const double step = pitch / SAMPLE_RATE;
-      phase += step;
-      const double source = saw(phase, step);
-      const double env = std::sin(std::numbers::pi * std::min(1.0, u / length));
-      out[from + i] +=
-          gain * env * (f1.process(source) + 0.7 * f2.process(source) + 0.35 * f3.process(source));
-    }
-    t0 += length + syllable * 0.3;
-  }
-}
-
 }  // namespace
 
 Samples make_exp1() {
@@ -115,6 +104,7 @@ Samples make_exp1() {
   Samples out = blast(11, 1.6, 0.33, 34, 95, 3200);
   const Samples crackle = debris(12, 1.6, 0.02, 90, 0.35, 2200);
   mix_into(out, crackle, 0, 0.6, false);
+  mix_into(out, crack(13, 0.006, 0.7), 0, 2.2, false);
   saturate(out, 1.6);
   finish_effect(out);
   return out;
@@ -134,6 +124,7 @@ Samples make_exp2() {
     }
   }
   mix_into(out, debris(23, seconds, 0.25, 60, 0.8, 1600), 0, 0.7, false);
+  mix_into(out, crack(24, 0.008, 0.6), 0, 2.6, false);
   saturate(out, 1.8);
   add_reverb(out, 0.2, 0.7, false);
   finish_effect(out);
@@ -161,26 +152,32 @@ Samples make_hweapon1() {
   for (double& v : echo) v = echo_lp.lowpass(v);
   mix_into(out, echo, samples_for(0.11), 0.35, false);
   mix_into(out, echo, samples_for(0.24), 0.15, false);
+  mix_into(out, crack(32, 0.004, 0.8), 0, 2.0, false);
   saturate(out, 1.5);
   finish_effect(out);
   return out;
 }
 
 Samples make_sonar() {
-  // A ping ringing out through the water, and its fainter echo a second later.
-  const int n = samples_for(3.0);
+  // A ping ringing out through the water with a long underwater tail, and its
+  // fainter echo a second later, over a quiet bed of sea noise.
+  const double seconds = 4.0;
+  const int n = samples_for(seconds);
   Samples out(n, 0.0);
   WhiteNoise noise(41);
   OnePole sea(300);
   for (int i = 0; i < n; ++i) {
     const double t = time_of(i);
-    double v = 0.8 * strike(t, 0.004, 0.25) * (sine(1320 * t) + 0.15 * sine(2640 * t));
+    double v = 0.8 * strike(t, 0.004, 0.45) * (sine(1320 * t) + 0.15 * sine(2640 * t));
     const double te = t - 1.25;
-    v += 0.28 * strike(te, 0.02, 0.2) * sine(1304 * te);
-    v += 0.6 * sea.lowpass(noise.next());
+    v += 0.3 * strike(te, 0.02, 0.4) * sine(1304 * te);
+    const double bed = std::min({1.0, t / 0.3, (seconds - t) / 0.5});
+    v += 0.12 * bed * sea.lowpass(noise.next());
     out[i] = v;
   }
-  add_reverb(out, 0.5, 0.85, false);
+  // Two passes of the room: the water rings on long after the ping.
+  add_reverb(out, 0.55, 0.9, false);
+  add_reverb(out, 0.35, 0.93, false);
   finish_effect(out);
   return out;
 }
@@ -218,25 +215,32 @@ Samples make_siren() {
 }
 
 Samples make_engines() {
-  // Two radial engines passing overhead: their firing pulses beat against each
-  // other and the pitch drops as they go by.
+  // Two radial engines passing overhead: the exhaust's firing harmonics up to
+  // about 2 kHz, the propellers' beat, the two engines beating against each
+  // other, and the pitch dropping as they go by.
   const double seconds = 4.0;
   const int n = samples_for(seconds);
   Samples out(n);
   WhiteNoise noise(51);
-  OnePole lp(520), noise_lp(1200);
+  OnePole lp(2000), noise_lp(2400), rumble_hp(140);
+  Biquad exhaust(Biquad::Kind::BandPass, 900, 0.7);
   double pa = 0, pb = 0;
   for (int i = 0; i < n; ++i) {
     const double t = time_of(i);
     const double u = t / seconds;
     const double doppler = 1.06 - 0.12 * (0.5 + 0.5 * std::tanh((u - 0.5) * 6));
-    const double fa = 47 * doppler, fb = 49.3 * doppler;
+    // Nine cylinders firing: the fundamentals near 140 Hz, rich above.
+    const double fa = 141 * doppler, fb = 147.6 * doppler;
     pa += fa / SAMPLE_RATE;
     pb += fb / SAMPLE_RATE;
-    const double pulses = saw(pa, fa / SAMPLE_RATE) + saw(pb, fb / SAMPLE_RATE);
-    const double firing = 0.6 + 0.4 * sine(pa);
+    const double pulses = square(pa, fa / SAMPLE_RATE) * 0.6 + saw(pa * 2, 2 * fa / SAMPLE_RATE) +
+                          0.8 * saw(pb, fb / SAMPLE_RATE);
+    // Three-bladed propellers: a throb at the blade rate.
+    const double blades = 0.7 + 0.3 * sine(pa / 3.0 * 0.55);
     const double swell = 0.25 + 0.75 * std::exp(-std::pow((u - 0.5) / 0.28, 2));
-    out[i] = swell * (lp.lowpass(pulses) * 1.4 + 0.5 * noise_lp.lowpass(noise.next()) * firing);
+    const double hiss = noise_lp.lowpass(noise.next());
+    const double body = rumble_hp.highpass(lp.lowpass(pulses));
+    out[i] = swell * blades * (body + 0.9 * exhaust.process(pulses) + 0.35 * hiss);
   }
   finish_effect(out);
   return out;
@@ -264,39 +268,27 @@ Samples make_wind() {
   return out;
 }
 
-Samples make_misscom1() {
-  // Command on the radio: the squelch opens, a burst of Morse, a few words
-  // through the static, and the squelch closes.
-  const double seconds = 3.3;
-  const int n = samples_for(seconds);
-  Samples out(n, 0.0);
-  WhiteNoise noise(71);
-  Rng pops(72);
-  for (int i = 0; i < n; ++i) {
-    const double t = time_of(i);
-    const double squelch =
-        (t < 0.12 || (t > 3.05 && t < 3.17)) ? 0.9 : (t > 1.55 && t < 3.0 ? 0.06 : 0.1);
-    out[i] = noise.next() * squelch + (pops.uniform() < 0.002 ? pops.range(-0.6, 0.6) : 0.0);
+namespace {
+
+// The voice on the radio net, and the sailor who shouts the alarm.
+const SpeechVoice COMMAND_VOICE{"en-us+m3", 150, 34};
+const SpeechVoice SAILOR_VOICE{"en-us+m1", 175, 58};
+
+// A squelch burst: the band of static that opens or closes a radio call.
+void add_squelch(Samples& out, double start, double length, uint32_t seed) {
+  WhiteNoise noise(seed);
+  Biquad band(Biquad::Kind::BandPass, 1500, 0.6);
+  const int from = samples_for(start), count = samples_for(length);
+  for (int i = 0; i < count && from + i < static_cast<int>(out.size()); ++i) {
+    if (from + i < 0) continue;
+    const double u = time_of(i);
+    const double env = std::min({1.0, u / 0.005, (length - u) / 0.02});
+    out[from + i] += 0.8 * std::max(0.0, env) * band.process(noise.next()) * 2.5;
   }
-  add_morse(out, "-.-. --.-", 0.25, 0.045, 820, 0.55);
-  add_voice(out, 1.6,
-            {{730, 1090, 2440},
-             {530, 1840, 2480},
-             {570, 840, 2410},
-             {270, 2290, 3010},
-             {730, 1090, 2440},
-             {300, 870, 2240}},
-            0.15, 2.4);
-  // The whole call squeezed through a radio's narrow band and its distortion.
-  Biquad low_cut(Biquad::Kind::HighPass, 350, 0.7), high_cut(Biquad::Kind::LowPass, 2800, 0.7);
-  for (double& v : out) v = std::tanh(2.2 * high_cut.process(low_cut.process(v)));
-  finish_effect(out);
-  return out;
 }
 
-Samples make_take_cover() {
-  // The battle-stations klaxon, three harsh blasts that rise and hold.
-  const double seconds = 3.0;
+// The battle-stations klaxon: blasts that rise and hold, one every 0.95 s.
+Samples klaxon(double seconds, double blasts_until) {
   const int n = samples_for(seconds);
   Samples out(n, 0.0);
   Biquad horn_body(Biquad::Kind::BandPass, 820, 1.6);
@@ -304,7 +296,7 @@ Samples make_take_cover() {
   for (int i = 0; i < n; ++i) {
     const double t = time_of(i);
     const double cycle = std::fmod(t, 0.95);
-    const bool sounding = cycle < 0.7 && t < 2.85;
+    const bool sounding = cycle < 0.7 && t < blasts_until;
     const double f = 210 + 120 * (1 - std::exp(-cycle / 0.06));
     const double step = f / SAMPLE_RATE;
     phase += step;
@@ -313,6 +305,57 @@ Samples make_take_cover() {
     out[i] = env * std::tanh(3.0 * (horn_body.process(raw) * 2.0 + 0.3 * raw));
   }
   add_reverb(out, 0.25, 0.7, false);
+  return out;
+}
+
+}  // namespace
+
+Samples make_misscom1() {
+  // Command on the radio: the squelch opens, the call sign in Morse, the
+  // orders spoken through a narrow, crackling band, and the squelch closes.
+  Samples voice = speak(
+      "Destroyer, this is command. Enemy forces closing on the harbour. "
+      "Engage at once. Command out.",
+      COMMAND_VOICE);
+  if (voice.empty()) return {};
+  radio_band(voice, 2.5, 73);
+  const double start = 0.85;
+  const double seconds = start + voice.size() / static_cast<double>(SAMPLE_RATE) + 0.35;
+  Samples out(samples_for(seconds), 0.0);
+  WhiteNoise bed(71);
+  Biquad bed_band(Biquad::Kind::BandPass, 1400, 0.5);
+  Rng pops(72);
+  for (size_t i = 0; i < out.size(); ++i) {
+    const double t = time_of(static_cast<int>(i));
+    const double open = std::min({1.0, t / 0.02, (seconds - t) / 0.05});
+    out[i] = 0.05 * std::max(0.0, open) * bed_band.process(bed.next()) +
+             (pops.uniform() < 0.001 ? pops.range(-0.25, 0.25) : 0.0);
+  }
+  add_squelch(out, 0.0, 0.12, 74);
+  add_morse(out, "-.-. --.-", 0.18, 0.04, 820, 0.3);
+  mix_into(out, voice, samples_for(start), 0.85, false);
+  add_squelch(out, seconds - 0.3, 0.14, 75);
+  finish_effect(out);
+  return out;
+}
+
+Samples make_take_cover() {
+  // The klaxon sounds, and over it a sailor shouts the order.
+  Samples voice = speak("Take cover! Take cover!", SAILOR_VOICE);
+  if (voice.empty()) return {};
+  radio_band(voice, 3.5, 81);  // through the ship's loudspeakers
+  const double start = 0.75;
+  const double seconds =
+      std::max(3.0, start + voice.size() / static_cast<double>(SAMPLE_RATE) + 0.3);
+  Samples out = klaxon(seconds, seconds - 0.2);
+  // The klaxon steps back while the order is given.
+  const int from = samples_for(start), to = from + static_cast<int>(voice.size());
+  const int ramp = samples_for(0.04);
+  for (int i = 0; i < static_cast<int>(out.size()); ++i) {
+    const int inside = std::min(i - (from - ramp), (to + ramp) - i);
+    out[i] *= 1.0 - 0.7 * std::clamp(static_cast<double>(inside) / ramp, 0.0, 1.0);
+  }
+  mix_into(out, voice, from, 1.0, false);
   finish_effect(out);
   return out;
 }

@@ -20,7 +20,7 @@ constexpr int SHIP_TOP = 191;
 // Backgrounds, 640 x 480.
 Canvas draw_sky1();      // daylight sky with clouds, drawn opaque under water1
 Canvas draw_water1();    // daytime sea; black (transparent) above the surface
-Canvas draw_water2();    // dark night harbour behind the story and score screens
+Canvas draw_water2();    // sunny morning harbour behind the story and score screens
 Canvas draw_water3();    // dusk: sea with its own sunset sky, fully opaque
 Canvas draw_water4();    // storm: sea with its own storm sky, fully opaque
 Canvas draw_gameover();  // "GAME OVER" over black, laid over the last frame of play

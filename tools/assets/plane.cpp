@@ -126,6 +126,11 @@ Canvas plane2_frame(int frame) {
   const Point engine = pose.apply({25, -1.5});
   Pen fire_pen(c, Pose{engine.x, engine.y, pose.angle + 0.35 - PI / 2, pose.scale});
   draw_fire(fire_pen, rng, -4, 4, 3, 36, 8, 0.0);
+  // The hit itself opens the fall: a blast over the engine.
+  if (frame == 0) {
+    Rng blast_rng(1550);
+    draw_blast(flat, blast_rng, engine, 17, 15);
+  }
   outline(c, {34, 32, 30});
   return c;
 }

@@ -38,7 +38,12 @@ bool write_sounds(const std::string& sounds_dir) {
   uint32_t seed = 1;
   for (const SoundFile& file : SOUND_FILES) {
     const std::string path = sounds_dir + "/" + file.name;
-    if (!write_wav(path, file.make(), seed++)) {
+    const Samples samples = file.make();
+    if (samples.empty()) {
+      std::fprintf(stderr, "tm_assetgen: cannot make %s\n", file.name);
+      return false;
+    }
+    if (!write_wav(path, samples, seed++)) {
       std::fprintf(stderr, "tm_assetgen: cannot write %s\n", path.c_str());
       return false;
     }

@@ -8,7 +8,8 @@
 
 namespace assets {
 
-// Music loops, 20 to 40 seconds, seamless from end to start.
+// Music loops, seamless from end to start: the title march about half a
+// minute, each level 60 to 90 seconds in two sections with a counter-melody.
 Samples make_sp066();  // title: a stirring march
 Samples make_lvl1();   // level 1: patrol, submarines below
 Samples make_lvl2();   // level 2: the first air attack

@@ -44,6 +44,16 @@ void draw_smoke(Pen& pen, Rng& rng, Point source, Point drift, int puffs, double
 
 void draw_bubble(Pen& pen, Point p, double r);
 
+// The flash of a hit: ragged layers of dark red, orange, yellow and a white
+// core around `centre` (radii rx, ry), with specks of debris thrown out.
+void draw_blast(Pen& pen, Rng& rng, Point centre, double rx, double ry);
+
+// Light from the sun above: every opaque pixel between rows `top` and
+// `bottom` is brightened toward the top and darkened toward the bottom in
+// `steps` hard steps, highlights shifted warm and shadows cool, with a little
+// weathering scattered by `seed`.
+void light_from_above(Canvas& c, double top, double bottom, int steps, uint32_t seed);
+
 // Wraps frames into a template picture: frame(i) for i = 0 .. frames - 1.
 template <typename Frame>
 Canvas sheet_of(int width, int height, int frames, Frame frame) {

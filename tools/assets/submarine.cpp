@@ -65,6 +65,16 @@ Canvas submarine_frame(double angle, int frame, bool sinking) {
   }
   Pen pen(c, pivot_pose({85, 16}, angle));
   draw_submarine(pen, paint, sinking);
+  // Rivets along the plating seams, catching the light.
+  for (double x = 22; x < 150; x += 4) {
+    pen.dot({x, 20.5}, shade(paint.hull_light, 0.9));
+    pen.dot({x + 2, 24.5}, shade(paint.hull, 0.8));
+  }
+  // Panel lines across the casing.
+  for (double x = 36; x < 150; x += 22) pen.line({x, 17.5}, {x, 25.5}, shade(paint.hull, 0.75));
+  // Lit from the sun above, and seen through the water: a blue depth tint.
+  light_from_above(c, 0, SUB_H - 4, 5, sinking ? 1300 : 1301);
+  tint_below(c, 0, SEA_TINT, 0.18);
   outline(c, {28, 34, 44});
   if (sinking) {
     // Torn plating and air streaming out of it.
@@ -85,6 +95,11 @@ Canvas submarine_frame(double angle, int frame, bool sinking) {
       const double rise = std::fmod(rng.range(0, 24) + frame * 6.0, 24.0);
       draw_bubble(flat, {at.x + rng.range(-4, 4) - rise * 0.2, at.y - 2 - rise},
                   rng.range(1.0, 2.2) + rise * 0.03);
+    }
+    // The hit itself opens the sinking: a blast over the hull.
+    if (frame == 0) {
+      Rng blast_rng(1250);
+      draw_blast(flat, blast_rng, pen.pose().apply({100, 17}), 26, 14);
     }
   }
   return c;

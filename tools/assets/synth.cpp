@@ -14,10 +14,11 @@ namespace {
 constexpr double PI = std::numbers::pi;
 constexpr int SINE_TABLE_SIZE = 4096;
 
-// Target loudness and peak ceiling of every sound, effects and music alike.
-constexpr double TARGET_LOUDNESS = 0.17;  // about -15 dB below full scale
-constexpr double KNEE = 0.66;
-constexpr double CEILING = 0.92;
+// The mix by role: effects peak near full scale, music 6 dB under them.
+constexpr double EFFECT_PEAK = 0.9;
+constexpr double MUSIC_PEAK = 0.45;
+// The corner of the DC-blocking high-pass every sound goes through.
+constexpr double DC_CORNER_HZ = 20.0;
 
 const std::array<double, SINE_TABLE_SIZE + 1>& sine_table() {
   static const std::array<double, SINE_TABLE_SIZE + 1> table = [] {
@@ -45,28 +46,31 @@ double wrap01(double phase) {
   return phase - std::floor(phase);
 }
 
-// Soft knee: straight up to KNEE, then bending smoothly toward CEILING.
-double soft_limit(double x) {
-  const double a = std::abs(x);
-  if (a <= KNEE) return x;
-  const double room = CEILING - KNEE;
-  const double y = KNEE + room * std::tanh((a - KNEE) / room);
-  return x < 0 ? -y : y;
+// One-pole DC blocker: y[n] = x[n] - x[n-1] + r y[n-1]. With `circular`
+// the buffer is a loop and is run twice, so the filter's state at the end
+// carries over into the start and the seam stays clean.
+void block_dc(Samples& s, bool circular) {
+  if (s.empty()) return;
+  const double r = std::exp(-2.0 * PI * DC_CORNER_HZ / SAMPLE_RATE);
+  const Samples raw = s;
+  double x1 = circular ? raw.back() : 0.0, y1 = 0;
+  const int passes = circular ? 2 : 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    for (size_t i = 0; i < raw.size(); ++i) {
+      const double y = raw[i] - x1 + r * y1;
+      x1 = raw[i];
+      y1 = y;
+      if (pass == passes - 1) s[i] = y;
+    }
+  }
 }
 
-void level(Samples& s) {
-  const double start = loudness(s);
-  if (start <= 1e-9) return;
-  const Samples raw = s;
-  double gain = TARGET_LOUDNESS / start;
-  // The limiter takes a little loudness off peaky sounds; a few rounds of
-  // correction bring them back to the target.
-  for (int round = 0; round < 6; ++round) {
-    for (size_t i = 0; i < s.size(); ++i) s[i] = soft_limit(raw[i] * gain);
-    const double now = loudness(s);
-    if (now <= 1e-9 || std::abs(now / TARGET_LOUDNESS - 1.0) < 0.02) break;
-    gain *= std::min(TARGET_LOUDNESS / now, 1.6);
-  }
+// Scales the sound so that its highest peak is `peak`.
+void scale_to_peak(Samples& s, double peak) {
+  double top = 0;
+  for (double v : s) top = std::max(top, std::abs(v));
+  if (top <= 1e-12) return;
+  for (double& v : s) v *= peak / top;
 }
 
 void put_u16(std::vector<uint8_t>& out, uint32_t v) {
@@ -264,7 +268,8 @@ double loudness(const Samples& s) {
 }
 
 void finish_effect(Samples& s) {
-  level(s);
+  block_dc(s, false);
+  scale_to_peak(s, EFFECT_PEAK);
   const int fade_in = std::min<int>(samples_for(0.003), static_cast<int>(s.size()));
   const int fade_out = std::min<int>(samples_for(0.05), static_cast<int>(s.size()));
   for (int i = 0; i < fade_in; ++i) s[i] *= static_cast<double>(i) / fade_in;
@@ -272,17 +277,31 @@ void finish_effect(Samples& s) {
 }
 
 void finish_loop(Samples& s) {
-  level(s);
+  block_dc(s, true);
+  scale_to_peak(s, MUSIC_PEAK);
 }
 
 bool write_wav(const std::string& path, const Samples& s, uint32_t dither_seed) {
+  // Triangular dither of one step and second-order noise shaping: the
+  // quantisation error is fed back so that its noise leaves the low and middle
+  // frequencies, where quiet tails would otherwise turn to grit, and moves up
+  // toward the top of the band. Digital silence stays exactly on the centre.
   Rng rng(dither_seed);
   std::vector<uint8_t> data;
   data.reserve(s.size());
+  double e1 = 0, e2 = 0;
   for (double v : s) {
-    const double dither = (rng.uniform() - rng.uniform()) * 0.5;
-    const long q = std::lround(128.0 + 127.0 * v + dither);
-    data.push_back(static_cast<uint8_t>(std::clamp(q, 1L, 255L)));
+    if (v == 0.0) {
+      data.push_back(128);
+      e1 = e2 = 0;
+      continue;
+    }
+    const double wanted = 127.0 * v - (1.5 * e1 - 0.6 * e2);
+    const double dither = rng.uniform() - rng.uniform();
+    const long q = std::clamp(std::lround(wanted + dither), -127L, 127L);
+    e2 = e1;
+    e1 = static_cast<double>(q) - wanted;
+    data.push_back(static_cast<uint8_t>(128 + q));
   }
   std::vector<uint8_t> out;
   const uint32_t data_size = static_cast<uint32_t>(data.size());

@@ -87,15 +87,17 @@ void add_reverb(Samples& s, double wet, double room, bool circular);
 // loudest one, so that the silent tail of an effect does not count.
 double loudness(const Samples& s);
 
-// Brings a sound to the common loudness and keeps its peaks under full scale
-// with a soft knee, never a hard clip. Effects also get short fades at both
-// ends so they start and stop at the centre line without a click.
+// The mix by role. Both take out any DC offset with a high-pass around 20 Hz
+// (run around the loop for music, so its seam stays clean). Effects then peak
+// at 0.9 of full scale and get short fades at both ends so they start and
+// stop on the centre line without a click; music peaks 6 dB lower, at 0.45.
 void finish_effect(Samples& s);
 void finish_loop(Samples& s);
 
 // Writes a RIFF wave: a PCM format chunk first (1 channel, 11025 Hz, 8 bits
-// unsigned, centred on 128; 18 bytes), then the data chunk. A little triangular dither
-// from a fixed seed keeps quiet tails smooth and the output repeatable.
+// unsigned, centred on 128; 18 bytes), then the data chunk. Noise-shaped
+// triangular dither from a fixed seed keeps quiet tails smooth and the output
+// repeatable.
 bool write_wav(const std::string& path, const Samples& s, uint32_t dither_seed);
 
 }  // namespace assets
