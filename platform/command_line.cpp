@@ -28,7 +28,8 @@ constexpr const char* kHelp =
     "  --trace-real-time      add real_us (a steady clock) to every trace line\n"
     "  --audio-out FILE.wav   headless: write everything the game played\n"
     "  --clock-start N        headless: the virtual clock's first reading\n"
-    "  --scale N              window size: N times 640 x 480\n"
+    "  --scale N              window size: N times 640 x 480 (reduced to fit the desktop)\n"
+    "  --scaling fit|integer  fill the window sharply (fit) or whole factors only\n"
     "  --fullscreen           start in fullscreen (Alt+Enter or F11 toggles)\n"
     "  --mute                 sound off (M toggles in the window)\n"
     "  --volume N             master volume 0-100\n"
@@ -121,6 +122,16 @@ int parse_command_line(int argc, char** argv, Options& options) {
         return bad("--scale needs a number 1-16");
       options.scale = static_cast<int>(n);
       options.set_scale = true;
+    } else if (arg == "--scaling") {
+      const std::string mode = value(v) ? v : "";
+      if (mode == "fit") {
+        options.scaling = Scaling::fit;
+      } else if (mode == "integer") {
+        options.scaling = Scaling::integer;
+      } else {
+        return bad("--scaling needs fit or integer");
+      }
+      options.set_scaling = true;
     } else if (arg == "--volume") {
       if (!value(v) || !parse_u32(v, n) || n > 100) return bad("--volume needs a number 0-100");
       options.volume = static_cast<int>(n);

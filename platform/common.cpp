@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <deque>
@@ -81,6 +83,17 @@ void* mixer_user = nullptr;
 std::atomic<int> volume{100};
 std::atomic<bool> muted{false};
 
+// Quitting from anywhere. The close box's message is taken by the game's loop
+// once a pass; while the game sits in a screen or a long wait, the loop does
+// not turn, so a close (or a signal, which the backend turns into one) that
+// the loop has not taken within this long stops the run at the next wait
+// instead, and the entry point shuts down as after --max-ms.
+using SteadyClock = std::chrono::steady_clock;
+constexpr auto kQuitGrace = std::chrono::milliseconds(60);
+bool quit_requested = false;
+SteadyClock::time_point quit_requested_at{};
+SteadyClock::time_point last_peek_at{};
+
 void take_due_screenshots_ms() {
   const uint32_t now = game_clock();
   for (auto& shot : current_options.screenshots) {
@@ -99,6 +112,10 @@ void after_wait() {
   if (stop_pending && loop_started) {
     stop_pending = false;
     demo_mode = DemoMode::finished;
+    throw StopRun{};
+  }
+  if (quit_due()) {
+    if (demo_mode == DemoMode::record) recorder->stopped_in_wait();
     throw StopRun{};
   }
   take_due_screenshots_ms();
@@ -291,6 +308,11 @@ bool demo_refused() {
   return refused;
 }
 
+bool quit_due() {
+  if (!quit_requested) return false;
+  return SteadyClock::now() - std::max(quit_requested_at, last_peek_at) >= kQuitGrace;
+}
+
 void demo_high_scores(int32_t* table, int count) {
   if (demo_mode == DemoMode::record) {
     recorder->high_scores(table, count);
@@ -321,6 +343,7 @@ bool open_with(Backend* chosen, const Options& options) {
   script_first_pending = 0;
   pending_ups.clear();
   messages.clear();
+  quit_requested = false;
   pass_number = 0;
   volume = options.volume;
   muted = options.mute;
@@ -470,6 +493,7 @@ bool escape_down() {
 
 Message peek_message() {
   loop_started = true;
+  last_peek_at = SteadyClock::now();
   if (backend) backend->pump();
   if (demo_mode == DemoMode::replay || demo_mode == DemoMode::finished) {
     if (stop_pending || demo_mode == DemoMode::finished) {
@@ -507,6 +531,10 @@ void queue_message(Message message) {
   // The close box is one message however often it is clicked before the
   // loop takes it.
   if (message == Message::close) {
+    if (!quit_requested) {
+      quit_requested = true;
+      quit_requested_at = SteadyClock::now();
+    }
     for (Message m : messages)
       if (m == Message::close) return;
   }

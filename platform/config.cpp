@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "platform/paths.h"
 
@@ -74,6 +75,11 @@ const char* reserved_use(SDL_Scancode s) {
       return "fullscreen";
     case SDL_SCANCODE_F12:
       return "screenshots";
+    case SDL_SCANCODE_F1:
+      return "the controls";
+    case SDL_SCANCODE_KP_PLUS:
+    case SDL_SCANCODE_KP_MINUS:
+      return "the volume";
     default:
       return nullptr;
   }
@@ -89,7 +95,13 @@ const GameKeyInfo& game_key_info(int key) {
   return kGameKeys[key];
 }
 
-Settings::Settings() {
+// The volume keys: + (with Shift on a US keyboard, so the key "=") and -.
+constexpr const char* kVolumeUpDefault = "=";
+constexpr const char* kVolumeDownDefault = "-";
+
+Settings::Settings()
+    : volume_up_key(SDL_GetScancodeFromName(kVolumeUpDefault)),
+      volume_down_key(SDL_GetScancodeFromName(kVolumeDownDefault)) {
   for (int k = 0; k < game_key_count; ++k) keys[k] = default_scancode(k);
 }
 
@@ -97,6 +109,7 @@ Settings parse_settings(const std::string& file, const std::string& text,
                         std::vector<std::string>& problems) {
   Settings out;
   int key_line[game_key_count] = {};
+  int volume_line[2] = {};
   std::istringstream in(text);
   std::string line;
   int number = 0;
@@ -129,6 +142,27 @@ Settings parse_settings(const std::string& file, const std::string& text,
     } else if (name == "volume") {
       if (!parse_int(value, 0, 100, out.volume))
         report("volume must be 0-100, got '" + value + "'; using the default");
+    } else if (name == "scaling") {
+      if (value == "fit") {
+        out.scaling = Scaling::fit;
+      } else if (value == "integer") {
+        out.scaling = Scaling::integer;
+      } else {
+        report("scaling must be fit or integer, got '" + value + "'; using the default");
+      }
+    } else if (name == "key_volume_up" || name == "key_volume_down") {
+      const bool up = name == "key_volume_up";
+      const char* fallback = up ? kVolumeUpDefault : kVolumeDownDefault;
+      const SDL_Scancode s = SDL_GetScancodeFromName(value.c_str());
+      if (s == SDL_SCANCODE_UNKNOWN) {
+        report(name + ": unknown key '" + value + "'; using " + fallback);
+      } else if (const char* use = reserved_use(s)) {
+        report(name + ": " + value + " is kept for " + use + " and cannot be bound; using " +
+               fallback);
+      } else {
+        (up ? out.volume_up_key : out.volume_down_key) = s;
+        volume_line[up ? 0 : 1] = number;
+      }
     } else if (name == "fullscreen" || name == "mute" || name == "pause_on_focus_loss") {
       bool& flag = name == "fullscreen" ? out.fullscreen
                    : name == "mute"     ? out.mute
@@ -167,6 +201,28 @@ Settings parse_settings(const std::string& file, const std::string& text,
                          kGameKeys[b].setting);
     }
   }
+  // A volume key that a control also has stays with the control: the volume
+  // then has the keypad's key only.
+  for (int v = 0; v < 2; ++v) {
+    int& volume_key = v == 0 ? out.volume_up_key : out.volume_down_key;
+    const char* setting = v == 0 ? "key_volume_up" : "key_volume_down";
+    for (int k = 0; k < game_key_count; ++k) {
+      if (out.keys[k] != volume_key) continue;
+      const int at = std::max(key_line[k], volume_line[v]);
+      problems.push_back(file + ":" + std::to_string(at) + ": " +
+                         SDL_GetScancodeName(static_cast<SDL_Scancode>(volume_key)) +
+                         " is bound to both " + kGameKeys[k].setting + " and " + setting + "; " +
+                         setting + " keeps only the keypad's key");
+      volume_key = SDL_SCANCODE_UNKNOWN;
+      break;
+    }
+  }
+  if (out.volume_up_key != SDL_SCANCODE_UNKNOWN && out.volume_up_key == out.volume_down_key) {
+    problems.push_back(file + ":" + std::to_string(std::max(volume_line[0], volume_line[1])) +
+                       ": key_volume_up and key_volume_down are the same key; using = and -");
+    out.volume_up_key = SDL_GetScancodeFromName(kVolumeUpDefault);
+    out.volume_down_key = SDL_GetScancodeFromName(kVolumeDownDefault);
+  }
   return out;
 }
 
@@ -177,10 +233,14 @@ std::string default_settings_text() {
       "# --fullscreen, --volume and --mute override this file for one run.\n"
       "\n"
       "# Window size: N times 640 x 480 (1-16); 0 picks 2 when it fits the desktop, else 1.\n"
+      "# A size larger than the desktop is reduced to the largest that fits.\n"
       "scale = 0\n"
+      "# How the picture fills the window or the screen: fit (as large as the 4:3\n"
+      "# picture allows, kept sharp) or integer (whole multiples only, black bars).\n"
+      "scaling = fit\n"
       "# Start in fullscreen (yes/no). Alt+Enter or F11 toggles it while playing.\n"
       "fullscreen = no\n"
-      "# Master volume, 0-100.\n"
+      "# Master volume, 0-100. The volume keys below and the keypad's + and - change it.\n"
       "volume = 100\n"
       "# Start with the sound off (yes/no). M toggles it while playing.\n"
       "mute = no\n"
@@ -189,14 +249,22 @@ std::string default_settings_text() {
       "\n"
       "# The game's keys, by SDL key name (the key's place on a US keyboard):\n"
       "# letters and digits, Left, Right, Up, Down, Space, Return, Tab, Escape,\n"
-      "# Left Shift, Right Ctrl, Keypad 8, F1 ... M, P, F11 and F12 belong to the\n"
-      "# game (mute, pause, fullscreen, screenshot) and cannot be bound.\n"
+      "# Left Shift, Right Ctrl, Keypad 8, F2 ... F1, M, P, Keypad +, Keypad -, F11\n"
+      "# and F12 belong to the window (controls, mute, pause, volume, fullscreen,\n"
+      "# screenshot) and cannot be bound.\n"
       "# Gamepads need no settings; mappings for unusual pads go in\n"
       "# gamecontrollerdb.txt beside this file.\n";
   for (const GameKeyInfo& key : kGameKeys) {
     std::string line = std::string(key.setting) + " = " + key.default_key;
     line.resize(std::max<size_t>(line.size() + 1, 26), ' ');
     text += line + "# " + key.what + "\n";
+  }
+  for (const auto& [setting, key, what] :
+       {std::tuple{"key_volume_up", kVolumeUpDefault, "volume up"},
+        std::tuple{"key_volume_down", kVolumeDownDefault, "volume down"}}) {
+    std::string line = std::string(setting) + " = " + key;
+    line.resize(std::max<size_t>(line.size() + 1, 26), ' ');
+    text += line + "# " + what + "\n";
   }
   return text;
 }
@@ -253,6 +321,7 @@ Settings load_settings(const std::string& path, bool write_if_missing) {
 
 void apply_settings(const Settings& settings, Options& options) {
   if (!options.set_scale) options.scale = settings.scale;
+  if (!options.set_scaling) options.scaling = settings.scaling;
   if (!options.set_fullscreen) options.fullscreen = settings.fullscreen;
   if (!options.set_volume) options.volume = settings.volume;
   if (!options.set_mute) options.mute = settings.mute;
@@ -503,6 +572,11 @@ std::vector<std::vector<uint8_t>> build_key_map(const Settings& settings) {
     auto& codes = map[static_cast<size_t>(settings.keys[k])];
     const uint8_t code = kGameKeys[k].scan_code;
     if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
+  }
+  // The volume keys belong to the window (a control bound to the same key
+  // was refused when the file was read).
+  for (const int volume_key : {settings.volume_up_key, settings.volume_down_key}) {
+    if (valid(volume_key)) map[static_cast<size_t>(volume_key)].clear();
   }
   return map;
 }

@@ -37,10 +37,15 @@ const GameKeyInfo& game_key_info(int key);
 struct Settings {
   int scale = 0;  // 0: the largest whole factor up to 2 that fits the desktop
   bool fullscreen = false;
+  Scaling scaling = Scaling::fit;
   int volume = 100;
   bool mute = false;
   bool pause_on_focus_loss = true;
   int keys[game_key_count];  // the physical key (an SDL scancode) of each control
+  // The window's volume keys (SDL scancodes; 0 for none). The keypad's + and -
+  // change the volume as well, whatever these are.
+  int volume_up_key;
+  int volume_down_key;
   Settings();
 };
 
@@ -83,14 +88,15 @@ constexpr int kPhysicalKeyCount = 512;
 // for keys it has none for.
 uint8_t scan_code_of(int scancode);
 
-// Keys the platform keeps for itself (M mute, P pause, F11 fullscreen, F12
-// screenshot): the game never sees them and they cannot be bound.
+// Keys the platform keeps for itself (F1 the controls, M mute, P pause, the
+// keypad's + and - volume, F11 fullscreen, F12 screenshot): the game never
+// sees them and they cannot be bound.
 bool reserved_key(int scancode);
 
 // The scan codes each physical key puts into the game's snapshot under
 // `settings`: a bound key gives its control's scan code, a control's default
 // key that was bound elsewhere gives nothing, reserved keys give nothing, and
-// every other key gives its own scan code.
+// every other key gives its own scan code; the volume keys give nothing.
 std::vector<std::vector<uint8_t>> build_key_map(const Settings& settings);
 
 }  // namespace platform

@@ -35,6 +35,10 @@ struct Screenshot {
   bool done = false;
 };
 
+// How the window scales the frame: "fit" fills the window as far as the
+// 4:3 picture allows, sharply; "integer" keeps whole factors, letterboxed.
+enum class Scaling { fit, integer };
+
 // Everything the command line can ask of the platform.
 struct Options {
   bool headless = false;
@@ -55,6 +59,7 @@ struct Options {
   uint32_t clock_start = 0;
   int scale = 0;  // 0: the largest whole factor up to 2 that fits the desktop
   bool fullscreen = false;
+  Scaling scaling = Scaling::fit;
   bool mute = false;
   int volume = 100;
   // Where files live and the settings file.
@@ -69,6 +74,7 @@ struct Options {
   bool replay_then_play = false;
   // Which options the command line set (they override the settings file).
   bool set_scale = false, set_fullscreen = false, set_mute = false, set_volume = false;
+  bool set_scaling = false;
 };
 
 // Thrown out of any wait when --max-frames or --max-ms says the run is over;

@@ -1,13 +1,22 @@
 // The window backend on SDL2: a window titled "Tidemarrow" showing the whole
-// 640 x 480 frame scaled by a whole factor (nearest neighbour, letterboxed),
-// the real millisecond clock with sleeping waits, the physical keyboard and
-// gamepads while the window has the focus, and the sound card. The platform's
-// own keys: Alt+Enter and F11 fullscreen, M mute, P pause, F12 screenshot.
+// 640 x 480 frame scaled to the window (see scaler.h), the real millisecond
+// clock with sleeping waits, the physical keyboard and gamepads while the
+// window has the focus, and the sound card. The window's own keys: Alt+Enter
+// and F11 fullscreen, M mute, + and - (and the keypad's) volume, P pause,
+// F12 screenshot, F1 the controls; each says what it did on the on-screen
+// display (see osd.h), which never reaches the game's frame.
 //
-// Pausing (P, or the window losing the focus): the game's waits do not
+// Pausing (P, F1, or the window losing the focus): the game's waits do not
 // return while paused, so its frame does not advance; the window keeps
 // handling its events and showing the frame, and the sound device pauses. The
 // tick count stands still meanwhile, so the game never sees the paused time.
+//
+// Quitting: the close box, and SIGINT, SIGTERM or SIGHUP (turned into the
+// close box's message here), end a pause; when the game is in a screen and
+// does not take the message, its next wait stops the run (see quit_due).
+//
+// The mouse pointer is hidden in fullscreen, and in a window after two
+// seconds without movement.
 #include <SDL.h>
 
 #include <algorithm>
@@ -23,7 +32,10 @@
 #include "platform/backend.h"
 #include "platform/config.h"
 #include "platform/gamepad.h"
+#include "platform/osd.h"
 #include "platform/paths.h"
+#include "platform/scaler.h"
+#include "platform/signals.h"
 
 namespace platform {
 namespace {
@@ -33,6 +45,49 @@ using std::chrono::milliseconds;
 
 constexpr const char* kTitle = "Tidemarrow";
 constexpr const char* kPausedTitle = "Tidemarrow (paused)";
+// How long a notice (volume, mute, screenshot) stays, and how long the pointer
+// stays without movement.
+constexpr auto kNoticeTime = std::chrono::milliseconds(1500);
+constexpr auto kPointerTime = std::chrono::seconds(2);
+// Volume keys move the master volume by this much.
+constexpr int kVolumeStep = 10;
+
+// The largest whole factor up to `wanted` whose window fits the desktop's
+// usable area (1 when it cannot be known).
+int largest_fitting_scale(int wanted) {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return wanted;
+  int scale = wanted;
+  while (scale > 1 && (640 * scale > usable.w || 480 * scale > usable.h)) --scale;
+  return scale;
+}
+
+// The F1 panel: the game's controls with the player's keys, and the window's.
+std::string controls_text(const Settings& settings) {
+  std::string text = "Controls\n";
+  for (int k = 0; k < game_key_count; ++k) {
+    const GameKeyInfo& info = game_key_info(k);
+    const char* bound = SDL_GetScancodeName(static_cast<SDL_Scancode>(settings.keys[k]));
+    text += std::string("   ") + bound + "  \u2014  " + info.what;
+    if (SDL_GetScancodeFromName(info.default_key) != settings.keys[k])
+      text += std::string(" (instead of ") + info.default_key + ")";
+    text += "\n";
+  }
+  auto name = [](int scancode) -> std::string {
+    return scancode ? SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode)) : "";
+  };
+  std::string up = name(settings.volume_up_key), down = name(settings.volume_down_key);
+  up = up.empty() ? "Keypad +" : (up == "=" ? "+" : up) + " or Keypad +";
+  down = down.empty() ? "Keypad -" : down + " or Keypad -";
+  text += "Window\n";
+  text += "   P  \u2014  pause and resume\n";
+  text += "   M  \u2014  sound off and on\n";
+  text += "   " + up + "  /  " + down + "  \u2014  volume\n";
+  text += "   F11 or Alt+Enter  \u2014  fullscreen\n";
+  text += "   F12  \u2014  screenshot\n";
+  text += "   F1 or Escape  \u2014  close this panel";
+  return text;
+}
 
 // tidemarrow-YYYYMMDD-HHMMSS-mmm.png, in local time.
 std::string screenshot_name() {
@@ -68,7 +123,16 @@ class WindowBackend final : public Backend {
                    SDL_GetError());
       return false;
     }
-    scale_ = options.scale > 0 ? options.scale : default_scale();
+    install_quit_handlers();
+    if (options.scale > 0) {
+      scale_ = largest_fitting_scale(options.scale);
+      if (scale_ != options.scale)
+        std::fprintf(stderr, "tidemarrow: a %dx window does not fit the desktop; using %dx\n",
+                     options.scale, scale_);
+    } else {
+      scale_ = largest_fitting_scale(2);
+    }
+    scaling_ = options.scaling;
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale_,
                                480 * scale_, SDL_WINDOW_RESIZABLE);
     if (!window_) {
@@ -77,6 +141,7 @@ class WindowBackend final : public Backend {
       SDL_Quit();
       return false;
     }
+    SDL_SetWindowMinimumSize(window_, 640, 480);
     set_icon();
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
@@ -87,6 +152,11 @@ class WindowBackend final : public Backend {
     had_focus_ = focused_;
     surface_dirty_ = true;
     key_map_ = build_key_map(settings());
+    volume_up_key_ = settings().volume_up_key;
+    volume_down_key_ = settings().volume_down_key;
+    controls_ = controls_text(settings());
+    last_motion_ = Clock::now();
+    update_pointer(last_motion_);
     // A scripted or replayed run plays on whatever the focus does.
     pause_on_focus_loss_ = settings().pause_on_focus_loss && options.script_file.empty() &&
                            options.replay_file.empty();
@@ -98,6 +168,7 @@ class WindowBackend final : public Backend {
 
   void close() override {
     close_audio();
+    osd_.close();
     gamepads_.close();
     if (window_) SDL_DestroyWindow(window_);
     window_ = nullptr;
@@ -150,6 +221,11 @@ class WindowBackend final : public Backend {
   void pump() override {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    // A signal asks what the close box asks.
+    if (!signal_taken_ && quit_signalled()) {
+      signal_taken_ = true;
+      close_requested();
+    }
   }
 
   int open_audio() override {
@@ -188,14 +264,6 @@ class WindowBackend final : public Backend {
   }
 
  private:
-  int default_scale() {
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-    int scale = 2;
-    while (scale > 1 && (640 * scale > usable.w || 480 * scale > usable.h)) --scale;
-    return scale;
-  }
-
   void set_icon() {
     SDL_Surface* icon = SDL_LoadBMP("graphics/icon.bmp");
     if (!icon) return;
@@ -208,6 +276,50 @@ class WindowBackend final : public Backend {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     surface_dirty_ = true;
+    update_pointer(Clock::now());
+  }
+
+  bool fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+
+  // Hidden in fullscreen and after a while without movement.
+  void update_pointer(Clock::time_point now) {
+    const bool want = !fullscreen() && now - last_motion_ < kPointerTime;
+    if (want == pointer_shown_) return;
+    pointer_shown_ = want;
+    SDL_ShowCursor(want ? SDL_ENABLE : SDL_DISABLE);
+  }
+
+  // --- The on-screen display ----------------------------------------------------
+  void notify(const std::string& text) {
+    notice_ = text;
+    notice_until_ = Clock::now() + kNoticeTime;
+    surface_dirty_ = true;
+  }
+
+  void notify_volume() {
+    if (audio_muted()) {
+      notify("Muted");
+    } else {
+      notify("Volume " + std::to_string(audio_volume()) + " %");
+    }
+  }
+
+  void change_volume(int by) {
+    set_volume(audio_volume() + by);
+    notify_volume();
+  }
+
+  // What the display shows now; a notice that ran out is dropped (and the
+  // picture beneath it shown again).
+  std::string current_notice(Clock::time_point now) {
+    if (key_paused_ || focus_paused_) return "Paused \u2014 P to resume";
+    if (!notice_.empty() && now >= notice_until_) {
+      notice_.clear();
+      surface_dirty_ = true;
+    }
+    return notice_;
   }
 
   // F12: the visible frame as a PNG in the player's screenshots folder.
@@ -218,23 +330,33 @@ class WindowBackend final : public Backend {
       std::fprintf(stderr, "tidemarrow: cannot create the screenshots folder %s\n", dir.c_str());
       return;
     }
-    const std::string file = dir + "/" + screenshot_name();
-    if (save_screenshot(file))
+    const std::string name = screenshot_name();
+    const std::string file = dir + "/" + name;
+    if (save_screenshot(file)) {
       std::fprintf(stderr, "tidemarrow: screenshot saved to %s\n", file.c_str());
+      notify("Screenshot saved: " + name);
+    } else {
+      notify("The screenshot could not be saved");
+    }
   }
 
   // --- Pausing ----------------------------------------------------------------
-  bool paused() const { return key_paused_ || focus_paused_; }
+  bool paused() const { return key_paused_ || focus_paused_ || help_shown_; }
 
   // The steady clock less the paused time; it stands still while paused.
   Clock::duration game_time(Clock::time_point now) const {
     return (paused() ? pause_started_ : now) - epoch_ - paused_total_;
   }
 
-  void set_paused(bool by_key, bool by_focus) {
+  void set_paused(bool by_key, bool by_focus) { set_paused(by_key, by_focus, help_shown_); }
+
+  void set_paused(bool by_key, bool by_focus, bool by_help) {
     const bool was = paused();
+    if (key_paused_ != by_key || focus_paused_ != by_focus || help_shown_ != by_help)
+      surface_dirty_ = true;
     key_paused_ = by_key;
     focus_paused_ = by_focus;
+    help_shown_ = by_help;
     if (was == paused()) return;
     if (paused()) {
       pause_started_ = Clock::now();
@@ -248,7 +370,7 @@ class WindowBackend final : public Backend {
   // While paused the game's wait does not return: events are handled and
   // the frame is shown, about a hundred times a second.
   void hold_while_paused() {
-    while (paused()) {
+    while (paused() && !quit_due()) {
       show();
       std::this_thread::sleep_for(milliseconds(10));
       pump();
@@ -262,6 +384,7 @@ class WindowBackend final : public Backend {
       pump();
       hold_while_paused();
       show();
+      if (quit_due()) return;
       const auto now = Clock::now();
       const auto left = target - game_time(now);
       if (left <= Clock::duration::zero()) return;
@@ -276,15 +399,16 @@ class WindowBackend final : public Backend {
   void handle(const SDL_Event& e) {
     switch (e.type) {
       case SDL_QUIT:
-        // Closing ends a pause, so the game can take the message.
-        set_paused(false, false);
-        queue_message(Message::close);
+        close_requested();
+        break;
+      case SDL_MOUSEMOTION:
+        last_motion_ = Clock::now();
+        update_pointer(last_motion_);
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE:
-            set_paused(false, false);
-            queue_message(Message::close);
+            close_requested();
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             focused_ = had_focus_ = true;
@@ -316,9 +440,25 @@ class WindowBackend final : public Backend {
             break;
           }
           if (s == SDL_SCANCODE_F11) toggle_fullscreen();
-          if (s == SDL_SCANCODE_M) set_muted(!audio_muted());
+          if (s == SDL_SCANCODE_M) {
+            set_muted(!audio_muted());
+            notify_volume();
+          }
           if (s == SDL_SCANCODE_P) set_paused(!key_paused_, focus_paused_);
           if (s == SDL_SCANCODE_F12) take_screenshot();
+          if (s == SDL_SCANCODE_F1) set_paused(key_paused_, focus_paused_, !help_shown_);
+          // Escape closes the panel and is not the game's this time.
+          if (s == SDL_SCANCODE_ESCAPE && help_shown_) {
+            set_paused(key_paused_, focus_paused_, false);
+            break;
+          }
+        }
+        if (down) {
+          // The volume keys repeat while held.
+          if (s == SDL_SCANCODE_KP_PLUS || (volume_up_key_ && s == volume_up_key_))
+            change_volume(kVolumeStep);
+          if (s == SDL_SCANCODE_KP_MINUS || (volume_down_key_ && s == volume_down_key_))
+            change_volume(-kVolumeStep);
         }
         if (reserved_key(s)) break;
         down_[s] = down;
@@ -333,9 +473,19 @@ class WindowBackend final : public Backend {
     }
   }
 
-  // Shows the visible surface when it changed, at most once per refresh.
+  // The close box or a signal: ends any pause, so the game can take the
+  // message (or, in a screen, stop at its next wait).
+  void close_requested() {
+    set_paused(false, false, false);
+    queue_message(Message::close);
+  }
+
+  // Shows the visible surface when it changed, at most once per refresh, with
+  // the on-screen display over it.
   void show() {
     const auto now = Clock::now();
+    update_pointer(now);
+    const std::string notice = current_notice(now);
     if (!surface_dirty_ && now - last_show_ < std::chrono::milliseconds(refresh_ms_)) return;
     if (!take_visible_changed() && !surface_dirty_) return;
     int pitch = 0, w = 0, h = 0;
@@ -343,65 +493,24 @@ class WindowBackend final : public Backend {
     SDL_Surface* target = SDL_GetWindowSurface(window_);
     if (!target) return;
     last_show_ = now;
-    if (surface_dirty_ || target != last_target_) {
+    const bool whole = surface_dirty_ || target != last_target_;
+    if (whole) {
       SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-      build_lut(target->format);
       last_target_ = target;
     }
-    const bool whole = surface_dirty_;
     surface_dirty_ = false;
     if (!pixels || w <= 0 || h <= 0) {
       SDL_UpdateWindowSurface(window_);
       return;
     }
-    int scale = std::min(target->w / w, target->h / h);
-    if (scale < 1) scale = 1;
-    const int out_w = std::min(w * scale, target->w);
-    const int out_h = std::min(h * scale, target->h);
-    const int ox = (target->w - out_w) / 2;
-    const int oy = (target->h - out_h) / 2;
-    if (target->format->BytesPerPixel == 4) {
-      if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
-      auto* base = static_cast<uint8_t*>(target->pixels);
-      for (int y = 0; y < out_h; y += scale) {
-        const auto* src = reinterpret_cast<const uint16_t*>(
-            reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y / scale) * pitch);
-        auto* row =
-            reinterpret_cast<uint32_t*>(base + static_cast<size_t>(oy + y) * target->pitch) + ox;
-        if (scale == 1) {
-          for (int x = 0; x < out_w; ++x) row[x] = lut_[src[x]];
-        } else {
-          for (int x = 0; x < out_w; ++x) row[x] = lut_[src[x / scale]];
-        }
-        for (int r = 1; r < scale && y + r < out_h; ++r) {
-          std::memcpy(base + static_cast<size_t>(oy + y + r) * target->pitch + ox * 4, row,
-                      static_cast<size_t>(out_w) * 4);
-        }
-      }
-      if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
-    } else {
-      SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pixels), w, h, 16,
-                                                            pitch, SDL_PIXELFORMAT_RGB565);
-      SDL_Rect dst{ox, oy, out_w, out_h};
-      SDL_BlitScaled(src, nullptr, target, &dst);
-      SDL_FreeSurface(src);
-    }
+    const ScalePlan plan = plan_scale(w, h, target->w, target->h, scaling_);
+    scaler_.draw(pixels, pitch, plan, target);
+    osd_.draw(target, plan.dst, notice, help_shown_ ? controls_ : std::string());
     if (whole) {
       SDL_UpdateWindowSurface(window_);
     } else {
-      SDL_Rect area{ox, oy, out_w, out_h};
+      SDL_Rect area = plan.dst;
       SDL_UpdateWindowSurfaceRects(window_, &area, 1);
-    }
-  }
-
-  // 5.6.5 pixels to the window's format, all 65536 of them at once.
-  void build_lut(const SDL_PixelFormat* format) {
-    lut_.resize(65536);
-    for (uint32_t p = 0; p < 65536; ++p) {
-      const int r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
-      lut_[p] = SDL_MapRGB(format, static_cast<Uint8>((r << 3) | (r >> 2)),
-                           static_cast<Uint8>((g << 2) | (g >> 4)),
-                           static_cast<Uint8>((b << 3) | (b >> 2)));
     }
   }
 
@@ -414,7 +523,20 @@ class WindowBackend final : public Backend {
   bool had_focus_ = false;
   bool surface_dirty_ = true;
   SDL_Surface* last_target_ = nullptr;
-  std::vector<uint32_t> lut_;
+  Scaling scaling_ = Scaling::fit;
+  Scaler scaler_;
+  // The on-screen display: a notice until its time runs out, the controls.
+  Osd osd_;
+  std::string notice_;
+  Clock::time_point notice_until_{};
+  std::string controls_;
+  bool help_shown_ = false;
+  int volume_up_key_ = 0;
+  int volume_down_key_ = 0;
+  // The pointer: when the mouse last moved, and whether it is shown.
+  Clock::time_point last_motion_{};
+  bool pointer_shown_ = true;
+  bool signal_taken_ = false;
   // The physical keys held, by SDL scancode, and what each gives the game.
   bool down_[kPhysicalKeyCount] = {};
   std::vector<std::vector<uint8_t>> key_map_;

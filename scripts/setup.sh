@@ -5,6 +5,8 @@ packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-de
   fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   xvfb xdotool imagemagick x11-utils clang-format desktop-file-utils appstream)
 packages+=(espeak-ng)  # the asset generator speaks the radio calls with it
+# The window tests' window manager and pointer query.
+packages+=(openbox libxfixes-dev python3)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

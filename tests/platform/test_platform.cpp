@@ -70,6 +70,8 @@ TEST(CommandLine, BadOptionsExitWithTwo) {
                                                      {"--max-frames", "0"},
                                                      {"--volume", "101"},
                                                      {"--scale", "0"},
+                                                     {"--scaling"},
+                                                     {"--scaling", "smooth"},
                                                      {"--screenshot", "a"},
                                                      {"--screenshot", "5x:a.png"},
                                                      {"--script", "/nonexistent/keys"},
@@ -82,11 +84,17 @@ TEST(CommandLine, BadOptionsExitWithTwo) {
 
 TEST(CommandLine, ReadsEveryOption) {
   platform::Options o;
-  ASSERT_EQ(parse({"--headless", "--seed", "7", "--max-frames", "300", "--max-ms", "9000",
-                   "--screenshot", "300:a.png", "--screenshot", "1500ms:b.png", "--clock-start",
-                   "4294967000", "--volume", "40", "--mute", "--trace", "t.jsonl"},
+  ASSERT_EQ(parse({"--headless",   "--seed",       "7",
+                   "--max-frames", "300",          "--max-ms",
+                   "9000",         "--screenshot", "300:a.png",
+                   "--screenshot", "1500ms:b.png", "--clock-start",
+                   "4294967000",   "--volume",     "40",
+                   "--mute",       "--trace",      "t.jsonl",
+                   "--scaling",    "integer"},
                   o),
             0);
+  EXPECT_EQ(o.scaling, platform::Scaling::integer);
+  EXPECT_TRUE(o.set_scaling);
   EXPECT_TRUE(o.headless);
   EXPECT_TRUE(o.have_seed);
   EXPECT_EQ(o.seed, 7u);

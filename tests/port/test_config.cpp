@@ -26,6 +26,9 @@ void expect_same(const Settings& got, const Settings& want) {
   EXPECT_EQ(got.volume, want.volume);
   EXPECT_EQ(got.mute, want.mute);
   EXPECT_EQ(got.pause_on_focus_loss, want.pause_on_focus_loss);
+  EXPECT_EQ(got.scaling, want.scaling);
+  EXPECT_EQ(got.volume_up_key, want.volume_up_key);
+  EXPECT_EQ(got.volume_down_key, want.volume_down_key);
   for (int k = 0; k < platform::game_key_count; ++k) {
     EXPECT_EQ(got.keys[k], want.keys[k]) << platform::game_key_info(k).setting;
   }
@@ -115,6 +118,33 @@ INSTANTIATE_TEST_SUITE_P(
             {"my.conf:1: key_fire: F12 is kept for screenshots",
              "my.conf:2: key_drop: p is kept for pause", "my.conf:3: key_quit: M is kept for mute",
              "my.conf:4: key_continue: F11 is kept for fullscreen"}},
+        ParseCase{"scaling_and_volume_keys",
+                  "scaling = integer\nkey_volume_up = PageUp\nkey_volume_down = PageDown\n",
+                  [](Settings& s) {
+                    s.scaling = platform::Scaling::integer;
+                    s.volume_up_key = key("PageUp");
+                    s.volume_down_key = key("PageDown");
+                  },
+                  {}},
+        ParseCase{"bad_scaling_and_volume_keys",
+                  "scaling = smooth\nkey_volume_up = Banana\nkey_volume_down = Keypad +\n"
+                  "key_left_sail = F1\n",
+                  nullptr,
+                  {"my.conf:1: scaling must be fit or integer",
+                   "my.conf:2: key_volume_up: unknown key 'Banana'",
+                   "my.conf:3: key_volume_down: Keypad + is kept for the volume",
+                   "my.conf:4: key_left_sail: F1 is kept for the controls"}},
+        ParseCase{"a_control_keeps_a_key_the_volume_also_wants",
+                  "key_fire = -\n",
+                  [](Settings& s) {
+                    s.keys[platform::key_fire] = key("-");
+                    s.volume_down_key = 0;
+                  },
+                  {"my.conf:1: - is bound to both key_fire and key_volume_down"}},
+        ParseCase{"one_key_for_both_volume_keys",
+                  "key_volume_up = V\nkey_volume_down = V\n",
+                  nullptr,
+                  {"my.conf:2: key_volume_up and key_volume_down are the same key"}},
         ParseCase{"one_key_for_two_controls_works_but_is_reported",
                   "volume = 3\nkey_fire = Z\n",
                   [](Settings& s) {
@@ -137,14 +167,17 @@ TEST(SettingsDefaults, AreTheGamesKeysAndReadBackWithoutProblems) {
   EXPECT_EQ(defaults.volume, 100);
   EXPECT_FALSE(defaults.mute);
   EXPECT_TRUE(defaults.pause_on_focus_loss);
+  EXPECT_EQ(defaults.scaling, platform::Scaling::fit);
+  EXPECT_EQ(defaults.volume_up_key, key("="));
+  EXPECT_EQ(defaults.volume_down_key, key("-"));
 
   const std::string text = platform::default_settings_text();
   std::vector<std::string> problems;
   expect_same(platform::parse_settings("defaults", text, problems), defaults);
   EXPECT_TRUE(problems.empty()) << ::testing::PrintToString(problems);
   // Every setting is written out, so a player finds each one in the file.
-  for (const char* setting :
-       {"scale =", "fullscreen =", "volume =", "mute =", "pause_on_focus_loss ="}) {
+  for (const char* setting : {"scale =", "scaling =", "fullscreen =", "volume =", "mute =",
+                              "pause_on_focus_loss =", "key_volume_up =", "key_volume_down ="}) {
     EXPECT_NE(text.find(setting), std::string::npos) << setting;
   }
   for (int k = 0; k < platform::game_key_count; ++k) {
@@ -213,19 +246,24 @@ TEST(SettingsFile, CommandLineOverridesTheFile) {
   file.fullscreen = true;
   file.volume = 20;
   file.mute = true;
+  file.scaling = platform::Scaling::integer;
   platform::Options untouched;
   platform::apply_settings(file, untouched);
   EXPECT_EQ(untouched.scale, 3);
   EXPECT_TRUE(untouched.fullscreen);
   EXPECT_EQ(untouched.volume, 20);
   EXPECT_TRUE(untouched.mute);
+  EXPECT_EQ(untouched.scaling, platform::Scaling::integer);
 
   platform::Options given;
   given.scale = 1;
   given.set_scale = true;
   given.volume = 90;
   given.set_volume = true;
+  given.scaling = platform::Scaling::fit;
+  given.set_scaling = true;
   platform::apply_settings(file, given);
+  EXPECT_EQ(given.scaling, platform::Scaling::fit);
   EXPECT_EQ(given.scale, 1);
   EXPECT_EQ(given.volume, 90);
   EXPECT_TRUE(given.fullscreen);
@@ -276,20 +314,25 @@ TEST_P(KeyMap, PhysicalKeyGivesTheBoundScanCodes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyMap,
-    ::testing::Values(KeyMapCase{"default_sail", "", "Z", {0x2C}},
-                      KeyMapCase{"default_other_key", "", "A", {0x1E}},
-                      KeyMapCase{"keypad_key", "", "Keypad 8", {0x48}},
-                      KeyMapCase{"mute_is_reserved", "", "M", {}},
-                      KeyMapCase{"pause_is_reserved", "", "P", {}},
-                      KeyMapCase{"screenshot_is_reserved", "", "F12", {}},
-                      KeyMapCase{"bound_key_gives_the_control", "key_fire = W", "W", {0xC8}},
-                      KeyMapCase{"moved_default_gives_nothing", "key_fire = W", "Up", {}},
-                      KeyMapCase{"swap_left", "key_left_sail = X\nkey_right_sail = Z", "Z", {0x2D}},
-                      KeyMapCase{
-                          "swap_right", "key_left_sail = X\nkey_right_sail = Z", "X", {0x2C}},
-                      KeyMapCase{"rebound_escape", "key_quit = Q", "Q", {0x01}},
-                      KeyMapCase{"escape_moved_away", "key_quit = Q", "Escape", {}},
-                      KeyMapCase{"one_key_two_controls", "key_fire = Z", "Z", {0x2C, 0xC8}}),
+    ::testing::Values(
+        KeyMapCase{"default_sail", "", "Z", {0x2C}},
+        KeyMapCase{"default_other_key", "", "A", {0x1E}},
+        KeyMapCase{"keypad_key", "", "Keypad 8", {0x48}},
+        KeyMapCase{"mute_is_reserved", "", "M", {}}, KeyMapCase{"pause_is_reserved", "", "P", {}},
+        KeyMapCase{"screenshot_is_reserved", "", "F12", {}},
+        KeyMapCase{"help_is_reserved", "", "F1", {}},
+        KeyMapCase{"keypad_volume_is_reserved", "", "Keypad +", {}},
+        KeyMapCase{"volume_key_is_the_windows", "", "=", {}},
+        KeyMapCase{"rebound_volume_key_is_the_windows", "key_volume_up = V", "V", {}},
+        KeyMapCase{"volume_moved_away_gives_its_own_code", "key_volume_up = V", "=", {0x0D}},
+        KeyMapCase{"control_keeps_a_volume_key", "key_fire = -", "-", {0xC8}},
+        KeyMapCase{"bound_key_gives_the_control", "key_fire = W", "W", {0xC8}},
+        KeyMapCase{"moved_default_gives_nothing", "key_fire = W", "Up", {}},
+        KeyMapCase{"swap_left", "key_left_sail = X\nkey_right_sail = Z", "Z", {0x2D}},
+        KeyMapCase{"swap_right", "key_left_sail = X\nkey_right_sail = Z", "X", {0x2C}},
+        KeyMapCase{"rebound_escape", "key_quit = Q", "Q", {0x01}},
+        KeyMapCase{"escape_moved_away", "key_quit = Q", "Escape", {}},
+        KeyMapCase{"one_key_two_controls", "key_fire = Z", "Z", {0x2C, 0xC8}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # The real window under Xvfb: one window titled "Tidemarrow" with a 640 x 480
 # client area at scale 1 (1280 x 960 at scale 2) that shows the frame, and
-# clicking its close box ends the game with exit code 0 after shutdown. The
-# story screens handle no window messages, so a click during the story takes
-# effect once SPACE (held by the script) has ended the story.
+# clicking its close box ends the game with exit code 0 after shutdown, here
+# while the story is still on screen.
 set -euo pipefail
 GAME=$1 X_CLOSE=$2
 source "$(dirname "$0")/xvfb_env.sh"

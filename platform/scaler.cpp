@@ -1,0 +1,119 @@
+// Scaling the frame into the window (see scaler.h).
+#include "platform/scaler.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+ScalePlan plan_scale(int src_w, int src_h, int out_w, int out_h, Scaling scaling) {
+  ScalePlan plan;
+  plan.src_w = src_w;
+  plan.src_h = src_h;
+  if (src_w <= 0 || src_h <= 0 || out_w <= 0 || out_h <= 0) return plan;
+  int w = 0, h = 0;
+  if (scaling == Scaling::integer) {
+    plan.whole = std::max(1, std::min(out_w / src_w, out_h / src_h));
+    // A window smaller than the frame shows its middle.
+    w = std::min(src_w * plan.whole, out_w);
+    h = std::min(src_h * plan.whole, out_h);
+  } else {
+    // The largest rectangle of the frame's shape inside the window.
+    if (static_cast<int64_t>(out_w) * src_h <= static_cast<int64_t>(out_h) * src_w) {
+      w = out_w;
+      h = static_cast<int>(static_cast<int64_t>(out_w) * src_h / src_w);
+    } else {
+      h = out_h;
+      w = static_cast<int>(static_cast<int64_t>(out_h) * src_w / src_h);
+    }
+    w = std::max(w, 1);
+    h = std::max(h, 1);
+    // The next whole factor at or above the final size.
+    plan.whole = std::max({1, (w + src_w - 1) / src_w, (h + src_h - 1) / src_h});
+  }
+  plan.dst = SDL_Rect{(out_w - w) / 2, (out_h - h) / 2, w, h};
+  plan.smooth_step =
+      scaling == Scaling::fit && (w != src_w * plan.whole || h != src_h * plan.whole);
+  return plan;
+}
+
+Scaler::~Scaler() {
+  if (step_) SDL_FreeSurface(step_);
+}
+
+void Scaler::set_format(const SDL_PixelFormat* format) {
+  if (lut_.size() == 65536 && format_ == format->format) return;
+  format_ = format->format;
+  lut_.resize(65536);
+  // 5.6.5 to 8 bits a component by repeating the top bits, as screenshots do.
+  for (uint32_t p = 0; p < 65536; ++p) {
+    const int r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+    lut_[p] = SDL_MapRGB(format, static_cast<Uint8>((r << 3) | (r >> 2)),
+                         static_cast<Uint8>((g << 2) | (g >> 4)),
+                         static_cast<Uint8>((b << 3) | (b >> 2)));
+  }
+  if (step_) SDL_FreeSurface(step_);
+  step_ = nullptr;
+}
+
+// Nearest neighbour by `whole` into 32-bit pixels at `base`, cut to
+// max_w x max_h: each source row is converted once and copied down.
+void Scaler::draw_whole(const uint16_t* pixels, int pitch_bytes, int w, int h, int whole,
+                        uint8_t* base, int target_pitch, int max_w, int max_h) {
+  const int out_w = std::min(w * whole, max_w);
+  const int out_h = std::min(h * whole, max_h);
+  for (int y = 0; y < out_h; y += whole) {
+    const auto* src = reinterpret_cast<const uint16_t*>(
+        reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y / whole) * pitch_bytes);
+    auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * target_pitch);
+    if (whole == 1) {
+      for (int x = 0; x < out_w; ++x) row[x] = lut_[src[x]];
+    } else {
+      int x = 0;
+      for (int sx = 0; x < out_w; ++sx) {
+        const uint32_t c = lut_[src[sx]];
+        for (int r = 0; r < whole && x < out_w; ++r) row[x++] = c;
+      }
+    }
+    for (int r = 1; r < whole && y + r < out_h; ++r) {
+      std::memcpy(base + static_cast<size_t>(y + r) * target_pitch, row,
+                  static_cast<size_t>(out_w) * 4);
+    }
+  }
+}
+
+void Scaler::draw(const uint16_t* pixels, int pitch_bytes, const ScalePlan& plan,
+                  SDL_Surface* target) {
+  const int w = plan.src_w, h = plan.src_h;
+  if (!pixels || w <= 0 || h <= 0 || plan.dst.w <= 0 || plan.dst.h <= 0) return;
+  SDL_Rect dst = plan.dst;
+  if (target->format->BytesPerPixel != 4) {
+    // An unusual window format: SDL's own scaler, nearest neighbour.
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pixels), w, h, 16,
+                                                          pitch_bytes, SDL_PIXELFORMAT_RGB565);
+    if (!src) return;
+    SDL_BlitScaled(src, nullptr, target, &dst);
+    SDL_FreeSurface(src);
+    return;
+  }
+  set_format(target->format);
+  if (!plan.smooth()) {
+    if (SDL_MUSTLOCK(target)) SDL_LockSurface(target);
+    auto* base = static_cast<uint8_t*>(target->pixels) +
+                 static_cast<size_t>(dst.y) * target->pitch + static_cast<size_t>(dst.x) * 4;
+    draw_whole(pixels, pitch_bytes, w, h, plan.whole, base, target->pitch, dst.w, dst.h);
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    return;
+  }
+  const int step_w = w * plan.whole, step_h = h * plan.whole;
+  if (!step_ || step_->w != step_w || step_->h != step_h) {
+    if (step_) SDL_FreeSurface(step_);
+    step_ = SDL_CreateRGBSurfaceWithFormat(0, step_w, step_h, 32, target->format->format);
+    if (!step_) return;
+  }
+  draw_whole(pixels, pitch_bytes, w, h, plan.whole, static_cast<uint8_t*>(step_->pixels),
+             step_->pitch, step_w, step_h);
+  SDL_SoftStretchLinear(step_, nullptr, target, &dst);
+}
+
+}  // namespace platform

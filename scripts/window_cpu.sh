@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Measures what the window costs while playing: the game runs fullscreen on
+# a private Xvfb screen of the given size, under a window manager, SPACE held
+# into level 1; the CPU time it takes from 16 s to 46 s of play (the level,
+# the title screens excluded) is printed as per cent of one core, with the
+# share of the level's frames that took over 36 ms (from the trace's real_us).
+# Usage: scripts/window_cpu.sh BUILD_DIR WIDTHxHEIGHT [game options...]
+# e.g.   scripts/window_cpu.sh build 1920x1080 --scaling fit
+set -euo pipefail
+BUILD=$(cd "$1" && pwd) SCREEN=$2
+shift 2
+WORK=$(mktemp -d)
+trap 'kill $GAME_PID $WM_PID $XVFB_PID 2>/dev/null || true; rm -rf "$WORK"' EXIT
+GAME_PID= WM_PID=
+exec 9>"$WORK/display"
+Xvfb -displayfd 9 -screen 0 "${SCREEN}x24" -nolisten tcp >/dev/null 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(head -n1 "$WORK/display")" SDL_AUDIODRIVER=dummy HOME="$WORK"
+openbox --sm-disable >/dev/null 2>&1 &
+WM_PID=$!
+sleep 1
+for d in graphics sounds fonts; do ln -s "$BUILD/$d" "$WORK/$d"; done
+cd "$WORK"
+printf 'f1 down SPACE\nf2 up SPACE\n' >keys
+"$BUILD/tidemarrow" --fullscreen --seed 1 --script keys --max-ms 50000 --trace trace.jsonl \
+  --trace-real-time "$@" >game.log 2>&1 &
+GAME_PID=$!
+ticks() { awk '{print $14 + $15}' "/proc/$GAME_PID/stat"; }
+sleep 16
+a=$(ticks)
+sleep 30
+b=$(ticks)
+hz=$(getconf CLK_TCK)
+wait "$GAME_PID" || true
+GAME_PID=
+slow=$(python3 - <<'PY'
+import json
+lines = [json.loads(l) for l in open("trace.jsonl")]
+real = [l["real_us"] for l in lines if l["game_state"] == 1]
+gaps = [b - a for a, b in zip(real, real[1:])]
+print(f"{100 * sum(g > 36000 for g in gaps) / max(1, len(gaps)):.1f} % of {len(gaps)} frames over 36 ms")
+PY
+)
+awk -v a="$a" -v b="$b" -v hz="$hz" -v s="$SCREEN" -v o="$*" -v slow="$slow" \
+  'BEGIN { printf "%s %s: %.1f %% of one core; %s\n", s, o, (b - a) / hz / 30 * 100, slow }'

@@ -1,0 +1,286 @@
+// The window backend's desktop manners without a display (SDL's dummy video
+// driver): the close box ends the game from a screen that takes no messages,
+// a level keeps taking it as a message, the on-screen display shows in the
+// window only (never in the frame or its screenshots) and goes away again,
+// and the volume keys move the master volume.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/config.h"
+#include "platform/paths.h"
+#include "platform/platform.h"
+#include "port_util.h"
+
+namespace {
+
+using port_test::TempDir;
+using std::chrono::milliseconds;
+using WallClock = std::chrono::steady_clock;
+
+void push_key(SDL_Scancode key, bool down) {
+  SDL_Event e{};
+  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+  e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+  e.key.keysym.scancode = key;
+  SDL_PushEvent(&e);
+}
+
+void tap(SDL_Scancode key) {
+  push_key(key, true);
+  push_key(key, false);
+}
+
+void push_quit() {
+  SDL_Event e{};
+  e.type = SDL_QUIT;
+  SDL_PushEvent(&e);
+}
+
+// The frame's colour (5.6.5) and what the window shows it as.
+constexpr uint16_t kFrameColour = 0x2A6B;
+uint32_t expanded(uint16_t p) {
+  const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+  return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+// Where the window shows something other than the frame's colour inside the
+// picture: the count and the rows it spans.
+struct Difference {
+  int pixels = 0;
+  int first_row = -1, last_row = -1;
+};
+
+class WindowPolish : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ASSERT_FALSE(dir_.path().empty());
+    platform::Places places;
+    places.screenshot_folder = (dir_ / "shots").string();
+    platform::set_places(places);
+    frame_.assign(640 * 480, kFrameColour);
+  }
+  void TearDown() override {
+    platform::close();
+    platform::set_settings(platform::Settings());
+    platform::set_places(platform::Places());
+  }
+
+  void open() {
+    platform::Options options;
+    options.scale = 1;
+    options.scaling = platform::Scaling::integer;
+    ASSERT_TRUE(platform::open(options));
+    platform::set_visible_surface(frame_.data(), 640 * 2, 640, 480);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    SDL_PushEvent(&e);
+    read();
+  }
+
+  void read() {
+    std::array<uint8_t, 256> keys{};
+    platform::read_keys(keys.data());
+  }
+
+  // Reads for `ms` milliseconds, the way a screen polls.
+  void poll_for(int ms) {
+    const auto end = WallClock::now() + milliseconds(ms);
+    while (WallClock::now() < end) {
+      read();
+      platform::sleep_ms(5);
+    }
+  }
+
+  Difference difference() {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 64 && !window; ++id) window = SDL_GetWindowFromID(id);
+    Difference d;
+    if (!window) {
+      ADD_FAILURE() << "no window";
+      return d;
+    }
+    SDL_Surface* s = SDL_GetWindowSurface(window);
+    if (!s || s->format->BytesPerPixel != 4 || s->w != 640 || s->h != 480) {
+      ADD_FAILURE() << "unexpected window surface";
+      return d;
+    }
+    const uint32_t want = expanded(kFrameColour);
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                          static_cast<size_t>(y) * s->pitch);
+      for (int x = 0; x < s->w; ++x) {
+        Uint8 r, g, b;
+        SDL_GetRGB(row[x], s->format, &r, &g, &b);
+        if ((uint32_t{r} << 16 | uint32_t{g} << 8 | b) == want) continue;
+        ++d.pixels;
+        if (d.first_row < 0) d.first_row = y;
+        d.last_row = y;
+      }
+    }
+    return d;
+  }
+
+  // A screenshot of the frame holds the frame's colour only.
+  void expect_clean_screenshot() {
+    const std::string file = (dir_ / "clean.png").string();
+    ASSERT_TRUE(platform::save_screenshot(file));
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgb, nullptr);
+    int other = 0;
+    const uint32_t want = expanded(kFrameColour);
+    for (int y = 0; y < rgb->h; ++y) {
+      const auto* p =
+          static_cast<const uint8_t*>(rgb->pixels) + static_cast<size_t>(y) * rgb->pitch;
+      for (int x = 0; x < rgb->w; ++x, p += 3) {
+        if ((uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]) != want) ++other;
+      }
+    }
+    SDL_FreeSurface(rgb);
+    EXPECT_EQ(other, 0) << "the on-screen display reached the frame";
+  }
+
+  TempDir dir_;
+  std::vector<uint16_t> frame_;
+};
+
+TEST_F(WindowPolish, CloseBoxEndsAScreenThatTakesNoMessages) {
+  open();
+  push_quit();
+  const auto start = WallClock::now();
+  bool stopped = false;
+  try {
+    poll_for(3000);
+  } catch (const platform::StopRun&) {
+    stopped = true;
+  }
+  EXPECT_TRUE(stopped) << "the screen went on polling after the close box";
+  EXPECT_LT(WallClock::now() - start, milliseconds(1000));
+}
+
+TEST_F(WindowPolish, CloseBoxDuringAPauseEndsItToo) {
+  open();
+  tap(SDL_SCANCODE_P);
+  std::thread closer([] {
+    std::this_thread::sleep_for(milliseconds(200));
+    push_quit();
+  });
+  bool stopped = false;
+  try {
+    poll_for(3000);
+  } catch (const platform::StopRun&) {
+    stopped = true;
+  }
+  closer.join();
+  EXPECT_TRUE(stopped);
+}
+
+TEST_F(WindowPolish, ALevelTakesTheCloseBoxAsItsMessage) {
+  open();
+  push_quit();
+  // The game's loop: one message a pass, then a frame of 33 ms; the close
+  // destroys the window, which posts the quit that ends the loop.
+  std::vector<platform::Message> taken;
+  EXPECT_NO_THROW({
+    for (int pass = 0; pass < 6; ++pass) {
+      const platform::Message m = platform::peek_message();
+      if (m == platform::Message::none) continue;
+      taken.push_back(m);
+      if (m == platform::Message::quit) break;
+      if (m == platform::Message::close) platform::post_quit();
+      read();
+      platform::wait_clock(platform::ticks(), 33);
+    }
+  });
+  EXPECT_EQ(taken, (std::vector<platform::Message>{platform::Message::close,
+                                                   platform::Message::quit}));
+}
+
+TEST_F(WindowPolish, NoticesShowInTheWindowOnlyAndGoAway) {
+  open();
+  poll_for(50);
+  EXPECT_EQ(difference().pixels, 0) << "the picture was not shown as it is";
+  tap(SDL_SCANCODE_M);
+  poll_for(50);
+  const Difference shown = difference();
+  EXPECT_GT(shown.pixels, 200) << "no notice after M";
+  // A band at the top of the picture.
+  EXPECT_GE(shown.first_row, 0);
+  EXPECT_LT(shown.last_row, 480 / 4);
+  expect_clean_screenshot();
+  // The notice goes after a second or two.
+  poll_for(2000);
+  EXPECT_EQ(difference().pixels, 0);
+}
+
+// P and F1 pause the game: while paused, the window shows the pause notice
+// (a band at the top) or the controls (a panel in the middle).
+struct PausePanel {
+  const char* name;
+  SDL_Scancode key;
+  int min_last_row;  // the overlay reaches at least this far down
+};
+
+class PausedOverlay : public WindowPolish, public ::testing::WithParamInterface<PausePanel> {};
+
+TEST_P(PausedOverlay, ShowsWhilePausedAndLeavesTheFrameAlone) {
+  open();
+  poll_for(30);
+  tap(GetParam().key);
+  Difference seen;
+  std::thread other([&] {
+    std::this_thread::sleep_for(milliseconds(300));
+    seen = difference();
+    tap(GetParam().key);
+  });
+  const auto start = WallClock::now();
+  platform::sleep_ms(20);
+  const auto waited = WallClock::now() - start;
+  other.join();
+  EXPECT_GE(waited, milliseconds(300)) << "the game was not paused";
+  EXPECT_GT(seen.pixels, 200);
+  EXPECT_GE(seen.last_row, GetParam().min_last_row);
+  expect_clean_screenshot();
+  poll_for(100);
+  EXPECT_EQ(difference().pixels, 0) << "the overlay stayed after the pause";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, PausedOverlay,
+                         ::testing::Values(PausePanel{"pause", SDL_SCANCODE_P, 0},
+                                           PausePanel{"controls", SDL_SCANCODE_F1, 300}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowPolish, VolumeKeysMoveTheVolumeWithinItsRange) {
+  std::vector<std::string> problems;
+  platform::set_settings(platform::parse_settings("t", "key_volume_up = V\n", problems));
+  open();
+  struct Step {
+    SDL_Scancode key;
+    int volume;
+  };
+  const Step steps[] = {{SDL_SCANCODE_V, 100},       {SDL_SCANCODE_MINUS, 90},
+                        {SDL_SCANCODE_KP_MINUS, 80}, {SDL_SCANCODE_KP_PLUS, 90},
+                        {SDL_SCANCODE_EQUALS, 90},   {SDL_SCANCODE_V, 100}};
+  for (const Step& step : steps) {
+    tap(step.key);
+    read();
+    EXPECT_EQ(platform::audio_volume(), step.volume) << SDL_GetScancodeName(step.key);
+  }
+  for (int i = 0; i < 12; ++i) tap(SDL_SCANCODE_MINUS);
+  read();
+  EXPECT_EQ(platform::audio_volume(), 0);
+}
+
+}  // namespace

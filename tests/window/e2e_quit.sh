@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# Quitting from anywhere, in a real window under a window manager: the close
+# box and SIGINT, SIGTERM and SIGHUP end the game with exit code 0 within
+# half a second on the first story page, on a briefing, in a level and on the
+# game-over picture, none of which waits for SPACE first. The runs go side
+# by side to keep the test short.
+set -euo pipefail
+GAME=$1 X_CLOSE=$2
+source "$(dirname "$0")/xvfb_env.sh"
+start_wm
+
+# SPACE through the intro's pages to the first briefing (shown from about
+# 15 s), SPACE held through the intro and briefing then let go: level 1, lost
+# (seed 1, no keys) at about 28 s, leaving the game on the game-over picture.
+printf '9500ms tap SPACE\n12200ms tap SPACE\n13000ms tap SPACE\n13800ms tap SPACE\n14600ms tap SPACE\n' \
+  >"$WORK/to_briefing"
+printf 'f1 down SPACE\nf2 up SPACE\n' >"$WORK/to_game_over"
+: >"$WORK/none"
+
+# run_case NAME SCRIPT SECONDS ACTION: starts the game, waits SECONDS, then
+# closes the window (ACTION "close") or sends the signal ACTION; writes
+# "exit=CODE ms=MILLISECONDS" to NAME.result.
+run_case() {
+  local name=$1 script=$2 seconds=$3 action=$4
+  "$GAME" --seed 1 --script "$WORK/$script" --trace "$WORK/$name.jsonl" \
+    >"$WORK/$name.log" 2>&1 &
+  local pid=$! id=""
+  for _ in $(seq 200); do
+    id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && break
+    sleep 0.05
+  done
+  sleep "$seconds"
+  local start
+  start=$(date +%s%N)
+  if [ "$action" = close ]; then "$X_CLOSE" "$id"; else kill -s "$action" "$pid"; fi
+  for _ in $(seq 1000); do kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
+  local code=0
+  if kill -0 "$pid" 2>/dev/null; then
+    kill -KILL "$pid"
+    code=timeout
+  fi
+  wait "$pid" || code=$?
+  echo "exit=$code ms=$((($(date +%s%N) - start) / 1000000))" >"$WORK/$name.result"
+}
+
+cases=(
+  "page1_close none 10.5 close"
+  "page1_sigint none 10.5 INT"
+  "briefing_close to_briefing 17 close"
+  "briefing_sigterm to_briefing 17 TERM"
+  "level_sighup to_game_over 20 HUP"
+  "game_over_close to_game_over 36 close"
+  "game_over_sigint to_game_over 36 INT"
+)
+pids=()
+for c in "${cases[@]}"; do
+  # shellcheck disable=SC2086
+  run_case $c &
+  pids+=($!)
+done
+for p in "${pids[@]}"; do wait "$p"; done
+
+fail=0
+for c in "${cases[@]}"; do
+  name=${c%% *}
+  result=$(cat "$WORK/$name.result" 2>/dev/null || echo "no result")
+  echo "$name: $result"
+  exit_code=$(sed -n 's/^exit=\([^ ]*\).*/\1/p' <<<"$result")
+  ms=$(sed -n 's/.*ms=\([0-9]*\)$/\1/p' <<<"$result")
+  if [ "$exit_code" != 0 ] || [ -z "$ms" ] || [ "$ms" -gt 500 ]; then
+    echo "  FAILED"; cat "$WORK/$name.log"; fail=1
+  fi
+done
+
+# Where each run was when it ended, from its trace: the intro and the first
+# briefing run inside pass 1, so a run ended there wrote no pass at all; the
+# level run wrote passes of level 1; the game-over runs ended in the pass that
+# lost the level (the third submarine got past in it, after pass 400 or so).
+last() { tail -n1 "$WORK/$1.jsonl" 2>/dev/null || true; }
+for name in page1_close page1_sigint briefing_close briefing_sigterm; do
+  [ ! -s "$WORK/$name.jsonl" ] || { echo "$name: got past the screen: $(last "$name" | cut -c1-80)"; fail=1; }
+done
+grep -q '"game_state":1,' <<<"$(last level_sighup)" || { echo "level_sighup: not in level 1"; fail=1; }
+for name in game_over_close game_over_sigint; do
+  line=$(last "$name")
+  frame=$(sed -n 's/^{"frame":\([0-9]*\),.*/\1/p' <<<"$line")
+  if ! grep -q '"passed_count":2,' <<<"$line" || [ "${frame:-0}" -lt 300 ]; then
+    echo "$name: not on the game-over picture (last pass: $(cut -c1-120 <<<"$line"))"; fail=1
+  fi
+done
+[ $fail = 0 ] && echo "e2e_quit: ok"
+exit $fail

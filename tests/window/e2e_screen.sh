@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The window on a screen of a given size (first argument, e.g. 1280x720),
+# under a window manager: in fullscreen the picture fills the screen's height
+# at 4:3, centred, and stays sharp (every pixel of the game's frame shows its
+# own colour, unblended, in the middle of its cell); the pointer is hidden;
+# the on-screen display shows the pause, mute, screenshot and controls
+# overlays in the window while the game's own screenshots stay as they were.
+# In a window the pointer hides after two seconds without movement, and a
+# --scale too large for the screen is reduced with one line saying so.
+set -euo pipefail
+SCREEN=$1 GAME=$2 X_CURSOR=$3
+export XVFB_SCREEN="${SCREEN}x24"
+source "$(dirname "$0")/xvfb_env.sh"
+start_wm
+SW=${SCREEN%x*} SH=${SCREEN#*x}
+fail=0
+
+# Compares the root window's picture with the game's frame (raw RGB files).
+check_picture() {
+  python3 - "$1" "$2" "$SW" "$SH" <<'PY'
+import sys
+root = open(sys.argv[1], 'rb').read()
+frame = open(sys.argv[2], 'rb').read()
+sw, sh = int(sys.argv[3]), int(sys.argv[4])
+w = sh * 4 // 3 if sw * 3 >= sh * 4 else sw
+h = w * 3 // 4
+x0, y0 = (sw - w) // 2, (sh - h) // 2
+def at(x, y): i = (y * sw + x) * 3; return root[i:i + 3]
+bad = 0
+for y in range(480):
+    cy = y0 + (2 * y + 1) * h // 960
+    for x in range(640):
+        cx = x0 + (2 * x + 1) * w // 1280
+        i = (y * 640 + x) * 3
+        if at(cx, cy) != frame[i:i + 3]:
+            bad += 1
+            if bad <= 3: print(f"pixel {x},{y} at {cx},{cy}: {at(cx, cy).hex()} != {frame[i:i+3].hex()}")
+bars = sum(at(x, y) != b'\0\0\0' for y in range(0, sh, 5) for x in (x0 - 1, x0 + w) if 0 <= x < sw)
+print(f"picture {w}x{h} at {x0},{y0}: {bad} pixels off, {bars} bar pixels lit")
+sys.exit(1 if bad or bars or x0 < 1 else 0)
+PY
+}
+
+# Pixels that differ between two raw root pictures inside rows y0..y1.
+differing() {
+  python3 - "$1" "$2" "$SW" "$3" "$4" <<'PY'
+import sys
+a, b = open(sys.argv[1], 'rb').read(), open(sys.argv[2], 'rb').read()
+sw, y0, y1 = int(sys.argv[3]), int(sys.argv[4]), int(sys.argv[5])
+print(sum(a[i:i+3] != b[i:i+3] for i in range(y0 * sw * 3, y1 * sw * 3, 3)))
+PY
+}
+
+root_shot() { import -window root "$WORK/$1.png" && convert "$WORK/$1.png" "rgb:$WORK/$1.rgb"; }
+
+# --- Fullscreen: page 1 of the story, which waits for SPACE ----------------------
+"$GAME" --fullscreen --seed 3 --screenshot "9800ms:$WORK/frame.png" >"$WORK/full.log" 2>&1 &
+GAME_PID=$!
+wait_window >/dev/null
+sleep 11
+convert "$WORK/frame.png" "rgb:$WORK/frame.rgb"
+root_shot base
+check_picture "$WORK/base.rgb" "$WORK/frame.rgb" || fail=1
+xdotool mousemove $((SW / 2)) $((SH / 2)); sleep 0.3
+xdotool mousemove $((SW / 2 + 40)) $((SH / 2 + 30)); sleep 0.3
+[ "$("$X_CURSOR")" = hidden ] || { echo "the pointer shows in fullscreen"; fail=1; }
+
+# Each overlay, on the window only: the notice band at the top, the controls
+# in the middle of the picture.
+top_end=$((SH / 4)) mid_start=$((SH / 3)) mid_end=$((SH * 2 / 3))
+overlay() {  # NAME KEY ROW0 ROW1 [KEY TO END IT]
+  xdotool key "$2"; sleep 0.5
+  root_shot "$1"
+  local n
+  n=$(differing "$WORK/base.rgb" "$WORK/$1.rgb" "$3" "$4")
+  echo "$1: $n pixels changed in rows $3-$4"
+  [ "$n" -gt 500 ] || { echo "  no $1 overlay"; fail=1; }
+  if [ -n "${5:-}" ]; then xdotool key "$5"; fi
+  sleep 2
+}
+overlay pause p 0 "$top_end" p
+overlay mute m 0 "$top_end"
+overlay volume minus 0 "$top_end"
+overlay screenshot F12 0 "$top_end"
+overlay controls F1 "$mid_start" "$mid_end" F1
+root_shot after
+after=$(differing "$WORK/base.rgb" "$WORK/after.rgb" 0 "$SH")
+[ "$after" = 0 ] || { echo "$after pixels still differ once the overlays are gone"; fail=1; }
+ls "$HOME"/.local/share/tidemarrow/screenshots/*.png >/dev/null 2>&1 ||
+  find "$WORK/home" -name 'tidemarrow-*.png' | grep -q . || { echo "F12 saved nothing"; fail=1; }
+kill -TERM "$GAME_PID"
+wait_exit "$GAME_PID" 10
+[ "$EXIT_CODE" = 0 ] || { echo "fullscreen run: exit $EXIT_CODE"; cat "$WORK/full.log"; fail=1; }
+# The game's own screenshot, taken before the overlays, is the frame a run
+# with no overlays at all takes at the same moment.
+cp "$WORK/frame.png" "$WORK/frame_with_overlays.png"
+"$GAME" --seed 3 --screenshot "9800ms:$WORK/frame.png" --max-ms 10000 >/dev/null 2>&1
+convert "$WORK/frame.png" "rgb:$WORK/plain.rgb"
+convert "$WORK/frame_with_overlays.png" "rgb:$WORK/with.rgb"
+cmp -s "$WORK/plain.rgb" "$WORK/with.rgb" || { echo "the game's screenshots differ"; fail=1; }
+GAME_PID=
+
+# --- A window: the pointer, and a scale too large ------------------------------
+"$GAME" --scale 16 --seed 3 >"$WORK/window.log" 2>&1 &
+GAME_PID=$!
+id=$(wait_window)
+sleep 1
+grep -q "does not fit the desktop" "$WORK/window.log" || { echo "no word on the reduced scale"; fail=1; }
+geometry=$(xwininfo -id "$id")
+width=$(awk '/Width:/ {print $2}' <<<"$geometry")
+height=$(awk '/Height:/ {print $2}' <<<"$geometry")
+{ [ "$width" -le "$SW" ] && [ "$height" -le "$SH" ] && [ $((width % 640)) = 0 ]; } ||
+  { echo "window ${width}x${height} on a ${SCREEN} screen"; fail=1; }
+eval "$(xdotool getwindowgeometry --shell "$id")"
+xdotool mousemove $((X + 50)) $((Y + 50)); sleep 0.2
+xdotool mousemove $((X + 60)) $((Y + 60)); sleep 0.3
+[ "$("$X_CURSOR")" = shown ] || { echo "the pointer is hidden while moving"; fail=1; }
+sleep 2.5
+[ "$("$X_CURSOR")" = hidden ] || { echo "the pointer stays after two seconds still"; fail=1; }
+xdotool mousemove $((X + 80)) $((Y + 80)); sleep 0.3
+[ "$("$X_CURSOR")" = shown ] || { echo "the pointer stays hidden after moving"; fail=1; }
+kill -TERM "$GAME_PID"
+wait_exit "$GAME_PID" 10
+[ "$EXIT_CODE" = 0 ] || { echo "window run: exit $EXIT_CODE"; fail=1; }
+GAME_PID=
+
+[ $fail = 0 ] && echo "e2e_screen $SCREEN: ok"
+exit $fail
