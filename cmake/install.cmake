@@ -1,7 +1,8 @@
 # Installing the game: `cmake --install <build> [--prefix P]` (DESTDIR is
 # honoured) lays out
-#   bin/tidemarrow
+#   bin/tidemarrow                               (TM_INSTALL_GAME_BINDIR)
 #   share/tidemarrow/{graphics,sounds,fonts}     the data the build made
+#                                                (TM_INSTALL_GAME_DATADIR)
 #   share/applications/tidemarrow.desktop
 #   share/metainfo/io.github.tidemarrow.tidemarrow.metainfo.xml
 #   share/icons/hicolor/NxN/apps/tidemarrow.png  N = 16 32 48 64 128 256
@@ -28,9 +29,9 @@ if(TARGET tm_assets)
   add_dependencies(tm_icon_files tm_assets)
 endif()
 
-install(TARGETS tidemarrow RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS tidemarrow RUNTIME DESTINATION ${TM_INSTALL_GAME_BINDIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/graphics ${CMAKE_BINARY_DIR}/sounds ${CMAKE_BINARY_DIR}/fonts
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/tidemarrow)
+        DESTINATION ${TM_INSTALL_GAME_DATADIR})
 install(FILES ${CMAKE_SOURCE_DIR}/dist/tidemarrow.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # Installed under its component id, as AppStream wants; the desktop entry
