@@ -32,8 +32,27 @@ endif()
 install(TARGETS tidemarrow RUNTIME DESTINATION ${TM_INSTALL_GAME_BINDIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/graphics ${CMAKE_BINARY_DIR}/sounds ${CMAKE_BINARY_DIR}/fonts
         DESTINATION ${TM_INSTALL_GAME_DATADIR})
-install(FILES ${CMAKE_SOURCE_DIR}/dist/tidemarrow.desktop
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The desktop entry starts `tidemarrow` from the PATH; an executable installed
+# elsewhere than bin/ (the Debian package's /usr/games) is started by its full
+# path.
+set(TM_DESKTOP_ENTRY ${CMAKE_SOURCE_DIR}/dist/tidemarrow.desktop)
+if(NOT TM_INSTALL_GAME_BINDIR STREQUAL CMAKE_INSTALL_BINDIR)
+  if(IS_ABSOLUTE "${TM_INSTALL_GAME_BINDIR}")
+    set(TM_GAME_EXE "${TM_INSTALL_GAME_BINDIR}/tidemarrow")
+  else()
+    set(TM_GAME_EXE "${CMAKE_INSTALL_PREFIX}/${TM_INSTALL_GAME_BINDIR}/tidemarrow")
+  endif()
+  file(READ ${TM_DESKTOP_ENTRY} TM_DESKTOP_TEXT)
+  string(REPLACE "\nExec=tidemarrow\n" "\nExec=${TM_GAME_EXE}\n" TM_DESKTOP_TEXT "${TM_DESKTOP_TEXT}")
+  string(FIND "${TM_DESKTOP_TEXT}" "\nExec=${TM_GAME_EXE}\n" TM_EXEC_AT)
+  if(TM_EXEC_AT EQUAL -1)
+    message(FATAL_ERROR "dist/tidemarrow.desktop has no line 'Exec=tidemarrow' to point at ${TM_GAME_EXE}")
+  endif()
+  set(TM_DESKTOP_ENTRY ${CMAKE_BINARY_DIR}/dist/tidemarrow.desktop)
+  file(WRITE ${TM_DESKTOP_ENTRY} "${TM_DESKTOP_TEXT}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/dist/tidemarrow.desktop)
+endif()
+install(FILES ${TM_DESKTOP_ENTRY} DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # Installed under its component id, as AppStream wants; the desktop entry
 # keeps the plain name the window's class and app id match.
 install(FILES ${CMAKE_SOURCE_DIR}/dist/tidemarrow.metainfo.xml

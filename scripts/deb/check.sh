@@ -82,6 +82,8 @@ grep -qx "data folder: */usr/share/games/tidemarrow" "$work/version.txt" ||
   fail "the installed game does not find its data in /usr/share/games/tidemarrow"
 grep -qx "high scores: *$work/home/data/tidemarrow/highscores.dat" "$work/version.txt" ||
   fail "the high scores are not kept under \$XDG_DATA_HOME"
+grep -qx "Exec=/usr/games/tidemarrow" /usr/share/applications/tidemarrow.desktop ||
+  fail "the desktop entry does not start /usr/games/tidemarrow"
 
 echo "== scripted games: installed and build tree"
 games=0
