@@ -15,8 +15,10 @@ fail() { echo "deb-check: $*" >&2; exit 1; }
 sudo_cmd=()
 [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
 apt() { DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get -o DPkg::Lock::Timeout=600 "$@"; }
+# Every package dpkg holds any part of: installed, unpacked, half-configured,
+# or only its settings left.
 installed_packages() {
-  dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk '$1 == "ii" { print $2 }' | sort
+  dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk 'substr($1, 2, 1) != "n" { print $2 }' | sort
 }
 
 status=$(dpkg-query -W -f='${Status}' tidemarrow 2>/dev/null || true)
