@@ -101,8 +101,18 @@ pacing: build
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)
 
+# The Debian package (scripts/deb/, debian/): make deb builds
+# $(BUILD)/tidemarrow_<version>_<arch>.deb; make deb-check is CI's check of it
+# (lintian, install, play from the installed game, purge; root or sudo).
+.PHONY: deb deb-check
+deb:
+	JOBS=$(JOBS) TM_DEB_DESTDIR=$(BUILD) scripts/deb/build.sh
+
+deb-check:
+	JOBS=$(JOBS) TM_DEB_DESTDIR=$(BUILD) scripts/deb/check.sh
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) build-deb
 
 # The pictures and sounds: generate them (espeak-ng speaks the radio calls),
 # run their tests, and check that the demos still replay.
