@@ -28,6 +28,7 @@ case "$status" in
 esac
 
 out=${TM_DEB_DESTDIR:-build}
+case "$out" in /*) ;; *) out=./$out ;; esac
 TM_DEB_DESTDIR=$out scripts/deb/build.sh
 version=$(dpkg-parsechangelog -SVersion)
 deb="$out/tidemarrow_${version}_$(dpkg --print-architecture).deb"
@@ -60,11 +61,11 @@ echo "== install"
 # The package's file list, and which of its folders the machine already has.
 dpkg-deb --fsys-tarfile "$deb" | tar -t | sed -e 's|^\./|/|' -e 's|/$||' | grep -v '^/\?$' | sort >"$work/files.txt"
 while read -r path; do
-  [ -d "$path" ] && echo "$path"
+  if [ -d "$path" ]; then echo "$path"; fi
 done <"$work/files.txt" >"$work/dirs-before.txt"
 installed_packages >"$work/before.txt"
 touched=1
-apt install -y -qq "./$deb"
+apt install -y -qq "$deb"
 dpkg-query -L tidemarrow | grep -v '^/\.$' | sort >"$work/dpkg-files.txt"
 cmp -s "$work/files.txt" "$work/dpkg-files.txt" || {
   diff "$work/files.txt" "$work/dpkg-files.txt" || true
