@@ -257,8 +257,8 @@ TEST(SoundBank, EnginesAreNotJustRumble) {
 }
 
 // The spoken calls: most of their energy lies in the speech band, and it
-// comes in syllable-sized bursts, a few a second, as speech does (a klaxon or
-// a steady babble does not).
+// comes in syllable-sized bursts, a few a second, as speech does (a klaxon's
+// blasts, a second apart, or a steady hiss do not).
 struct SpeechCheck {
   double band_share;  // of the energy between 300 Hz and 3.4 kHz
   int syllables;      // bursts counted
