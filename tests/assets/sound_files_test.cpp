@@ -218,9 +218,10 @@ TEST(SoundBank, NoDcOffset) {
 }
 
 // Explosions and the deck gun open with a sharp broadband crack before their
-// body: the first 20 ms reach close to the file's peak, and in the first
-// 10 ms most of the energy lies in quick sample-to-sample changes (white
-// noise scores 1, a low rumble near 0).
+// body: the first 20 ms reach close to the file's peak, and the first 6 ms
+// are bright: their sample-to-sample changes carry as much energy as white
+// noise's would (white noise scores 1, noise above 2 kHz more, a low rumble
+// near 0).
 TEST(SoundBank, BlastsOpenWithABroadbandCrack) {
   for (const char* name : {"EXP1.WAV", "EXP2.WAV", "HWEAPON1.WAV"}) {
     std::vector<uint8_t> s;
@@ -229,12 +230,12 @@ TEST(SoundBank, BlastsOpenWithABroadbandCrack) {
     const std::vector<uint8_t> opening(s.begin(), s.begin() + 220);
     EXPECT_GE(peak(opening), 0.6 * peak(s)) << name;
     double change = 0, power = 0;
-    for (size_t i = 1; i < 110; ++i) {
+    for (size_t i = 1; i < 66; ++i) {
       const double d = value(s[i]) - value(s[i - 1]);
       change += d * d;
       power += value(s[i]) * value(s[i]);
     }
-    EXPECT_GE(change / (2 * power), 0.65) << name << " opens without a crack";
+    EXPECT_GE(change / (2 * power), 0.9) << name << " opens without a crack";
   }
 }
 
@@ -256,8 +257,8 @@ TEST(SoundBank, EnginesAreNotJustRumble) {
 }
 
 // The spoken calls: most of their energy lies in the speech band, and it
-// comes in syllable-sized bursts, a few a second, as speech does (a klaxon or
-// a steady babble does not).
+// comes in syllable-sized bursts, a few a second, as speech does (a klaxon's
+// blasts, a second apart, or a steady hiss do not).
 struct SpeechCheck {
   double band_share;  // of the energy between 300 Hz and 3.4 kHz
   int syllables;      // bursts counted

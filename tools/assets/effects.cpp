@@ -48,7 +48,7 @@ Samples crack(uint32_t seed, double length, double brightness) {
   const int n = samples_for(length * 6);
   Samples out(n, 0.0);
   WhiteNoise noise(seed);
-  OnePole dull(900);
+  OnePole dull(2000);
   for (int i = 0; i < n; ++i) {
     const double t = time_of(i);
     const double x = noise.next();
@@ -59,6 +59,9 @@ Samples crack(uint32_t seed, double length, double brightness) {
   return out;
 }
 
+// How far the body of a blast or a gun's report follows its opening crack.
+constexpr double BODY_DELAY = 0.006;
+
 // Scattered clicks of bandpassed noise: crackle and falling debris.
 Samples debris(uint32_t seed, double seconds, double start, double density, double tau,
                double centre_hz) {
@@ -68,11 +71,13 @@ Samples debris(uint32_t seed, double seconds, double start, double density, doub
   WhiteNoise noise(seed + 1);
   Biquad band(Biquad::Kind::BandPass, centre_hz, 1.2);
   double ring = 0;
+  // Each click rings down by 0.992 per sample at the game's rate.
+  const double RING_DECAY = std::pow(0.992, static_cast<double>(OUTPUT_RATE) / SAMPLE_RATE);
   for (int i = 0; i < n; ++i) {
     const double t = time_of(i);
     if (t >= start && rng.uniform() < density * std::exp(-(t - start) / tau) / SAMPLE_RATE)
       ring = rng.range(0.4, 1.0);
-    ring *= 0.992;
+    ring *= RING_DECAY;
     out[i] = band.process(noise.next() * ring);
   }
   return out;
@@ -101,7 +106,9 @@ void add_morse(Samples& out, const char* code, double start, double unit, double
 
 Samples make_exp1() {
   // A submarine or plane blown apart: a sharp blast with crackle.
-  Samples out = blast(11, 1.6, 0.33, 34, 95, 3200);
+  // The crack first, the blast's body a few milliseconds behind it.
+  Samples out(samples_for(1.6), 0.0);
+  mix_into(out, blast(11, 1.6, 0.33, 34, 95, 3200), samples_for(BODY_DELAY), 1.0, false);
   const Samples crackle = debris(12, 1.6, 0.02, 90, 0.35, 2200);
   mix_into(out, crackle, 0, 0.6, false);
   mix_into(out, crack(13, 0.006, 0.7), 0, 2.2, false);
@@ -114,7 +121,8 @@ Samples make_exp2() {
   // A wreck crashing onto the destroyer: a metallic clang, a heavy double
   // blast and debris raining down on the deck.
   const double seconds = 2.6;
-  Samples out = blast(21, seconds, 0.55, 26, 80, 2600);
+  Samples out(samples_for(seconds), 0.0);
+  mix_into(out, blast(21, seconds, 0.55, 26, 80, 2600), samples_for(BODY_DELAY), 1.0, false);
   mix_into(out, blast(22, seconds, 0.4, 30, 70, 1800), samples_for(0.14), 0.7, false);
   const double partials[] = {178, 291, 437, 583, 809, 1130};
   for (size_t p = 0; p < std::size(partials); ++p) {
@@ -142,9 +150,10 @@ Samples make_hweapon1() {
     const double t = time_of(i);
     const double x = noise.next();
     const double crack = crack_hp.highpass(x) * strike(t, 0.0005, 0.012);
-    const double body = body_lp.lowpass(x) * strike(t, 0.002, 0.09);
+    // The body follows the crack by a few milliseconds.
+    const double body = body_lp.lowpass(x) * strike(t - BODY_DELAY, 0.002, 0.09);
     phase += (45 + 100 * std::exp(-t / 0.03)) / SAMPLE_RATE;
-    const double boom = sine(phase) * strike(t, 0.002, 0.12);
+    const double boom = sine(phase) * strike(t - BODY_DELAY, 0.002, 0.12);
     out[i] = 1.2 * crack + 2.2 * body + 0.9 * boom;
   }
   Samples echo = out;

@@ -100,6 +100,7 @@ Canvas plane1_frame() {
   Canvas c(PLANE_W, PLANE_H);
   Pen pen(c, Pose{41.5, 21.5, 0, 1});
   draw_plane(pen, PlanePaint{}, Prop::Spinning, 0);
+  light_from_above(c, 6, 38, 5, 1400);  // the sun above: warm top, cool underside
   outline(c, {34, 40, 36});
   return c;
 }
@@ -116,6 +117,7 @@ Canvas plane2_frame(int frame) {
   draw_smoke(flat, rng, pose.apply({-6, -7}), {-6.0, -2.2}, 5, 4.5, 2.2, {56, 54, 54},
              {82, 80, 78});
   draw_plane(pen, damaged_paint(PlanePaint{}), Prop::Blades, 0.5 + frame * 1.1);
+  light_from_above(c, 4, 42, 5, 1500);
   // A torn wing tip and holes in the fuselage.
   pen.cut({{3, 10}, {8, 12.8}, {0, 13.5}});
   for (const Point& h : {Point{-6, -1}, Point{2, 1.5}, Point{-22, -1.5}})

@@ -124,7 +124,10 @@ std::vector<Chord> parse_chords(const std::string& bars) {
 Loop::Loop(double bpm, int bars)
     : bpm_(bpm),
       bars_(bars),
-      samples_(static_cast<size_t>(samples_for(bars * 4.0 * 60.0 / bpm)), 0.0) {}
+      // Whole output samples long, so the loop keeps its length once it is
+      // brought down to the game's rate.
+      samples_(static_cast<size_t>(samples_for(bars * 4.0 * 60.0 / bpm) / OVERSAMPLE * OVERSAMPLE),
+               0.0) {}
 
 int Loop::sample_at(double beat) const {
   return samples_for(seconds(beat));

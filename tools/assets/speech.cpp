@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -105,29 +106,31 @@ bool parse_wave(const std::vector<uint8_t>& d, std::vector<double>& samples, uin
   return false;
 }
 
-// Windowed-sinc low-pass at `cutoff` (a fraction of the input rate) and every
-// second sample kept.
-Samples halve_rate(const std::vector<double>& in, double cutoff) {
-  constexpr int HALF = 32;
+// From `rate` up to SAMPLE_RATE by a whole factor: zeros stuffed between the
+// samples, then a Blackman-windowed sinc low-pass at the old rate's Nyquist.
+Samples to_sample_rate(const std::vector<double>& in, int factor) {
+  constexpr int HALF = 64;
+  const double cutoff = 0.5 / factor * 0.9;
   std::vector<double> taps(2 * HALF + 1);
   double sum = 0;
   for (int k = -HALF; k <= HALF; ++k) {
     const double x = 2 * cutoff * k;
     const double sinc = k == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
     const double window = 0.42 + 0.5 * std::cos(std::numbers::pi * k / HALF) +
-                          0.08 * std::cos(2 * std::numbers::pi * k / HALF);  // Blackman
+                          0.08 * std::cos(2 * std::numbers::pi * k / HALF);
     taps[static_cast<size_t>(k + HALF)] = sinc * window;
     sum += sinc * window;
   }
-  Samples out;
-  for (size_t i = 0; i < in.size(); i += 2) {
+  const long n = static_cast<long>(in.size()) * factor;
+  Samples out(static_cast<size_t>(n), 0.0);
+  for (long i = 0; i < n; ++i) {
     double v = 0;
     for (int k = -HALF; k <= HALF; ++k) {
-      const long j = static_cast<long>(i) + k;
-      if (j >= 0 && j < static_cast<long>(in.size()))
-        v += in[static_cast<size_t>(j)] * taps[static_cast<size_t>(k + HALF)];
+      const long j = i + k;
+      if (j < 0 || j >= n || j % factor != 0) continue;
+      v += in[static_cast<size_t>(j / factor)] * taps[static_cast<size_t>(k + HALF)];
     }
-    out.push_back(v / sum);
+    out[static_cast<size_t>(i)] = v * factor / sum;
   }
   return out;
 }
@@ -143,11 +146,12 @@ Samples speak(const std::string& text, const SpeechVoice& voice) {
     std::fprintf(stderr, "tm_assetgen: %s wrote no wave it could read\n", TM_ESPEAK_NG);
     return {};
   }
-  if (rate == 2 * SAMPLE_RATE) return halve_rate(raw, 0.21);
-  if (rate == SAMPLE_RATE) return raw;
-  std::fprintf(stderr, "tm_assetgen: %s wrote %u Hz, not %d or %d\n", TM_ESPEAK_NG, rate,
-               SAMPLE_RATE, 2 * SAMPLE_RATE);
-  return {};
+  if (rate == 0 || SAMPLE_RATE % rate != 0) {
+    std::fprintf(stderr, "tm_assetgen: %s wrote %u Hz, which does not divide %d\n", TM_ESPEAK_NG,
+                 rate, SAMPLE_RATE);
+    return {};
+  }
+  return to_sample_rate(raw, static_cast<int>(SAMPLE_RATE / rate));
 }
 
 void radio_band(Samples& s, double drive, uint32_t seed) {

@@ -14,11 +14,11 @@ struct SpeechVoice {
   int pitch;  // 0..99
 };
 
-// Speaks `text` and returns it at SAMPLE_RATE, low-passed before the rate is
-// halved so nothing folds back. espeak-ng runs from a fixed argument list (no
-// shell); its output is read through a pipe and parsed strictly. Returns an
-// empty buffer, with a message on stderr, when the synthesiser is missing or
-// fails.
+// Speaks `text` and returns it at SAMPLE_RATE (the synthesiser's own rate
+// brought up by a whole factor through a windowed-sinc low-pass). espeak-ng
+// runs from a fixed argument list (no shell); its output is read through a
+// pipe and parsed strictly. Returns an empty buffer, with a message on
+// stderr, when the synthesiser is missing or fails.
 Samples speak(const std::string& text, const SpeechVoice& voice);
 
 // The radio treatment: a narrow speech band, a little saturation, and a

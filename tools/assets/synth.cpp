@@ -51,7 +51,7 @@ double wrap01(double phase) {
 // carries over into the start and the seam stays clean.
 void block_dc(Samples& s, bool circular) {
   if (s.empty()) return;
-  const double r = std::exp(-2.0 * PI * DC_CORNER_HZ / SAMPLE_RATE);
+  const double r = std::exp(-2.0 * PI * DC_CORNER_HZ / OUTPUT_RATE);
   const Samples raw = s;
   double x1 = circular ? raw.back() : 0.0, y1 = 0;
   const int passes = circular ? 2 : 1;
@@ -63,6 +63,40 @@ void block_dc(Samples& s, bool circular) {
       if (pass == passes - 1) s[i] = y;
     }
   }
+}
+
+// From SAMPLE_RATE to OUTPUT_RATE: a Blackman-windowed sinc low-pass with its
+// corner at 5 kHz, every OVERSAMPLE-th sample kept. With `circular` the
+// buffer is a loop and the filter reads across its seam.
+Samples to_output_rate(const Samples& in, bool circular) {
+  constexpr int HALF = 96;
+  constexpr double CUTOFF = 5000.0 / SAMPLE_RATE;
+  std::array<double, 2 * HALF + 1> taps{};
+  double sum = 0;
+  for (int k = -HALF; k <= HALF; ++k) {
+    const double x = 2 * CUTOFF * k;
+    const double sinc = k == 0 ? 1.0 : std::sin(PI * x) / (PI * x);
+    const double window = 0.42 + 0.5 * std::cos(PI * k / HALF) + 0.08 * std::cos(2 * PI * k / HALF);
+    taps[static_cast<size_t>(k + HALF)] = sinc * window;
+    sum += sinc * window;
+  }
+  const long n = static_cast<long>(in.size());
+  Samples out;
+  out.reserve(in.size() / OVERSAMPLE + 1);
+  for (long i = 0; i < n; i += OVERSAMPLE) {
+    double v = 0;
+    for (int k = -HALF; k <= HALF; ++k) {
+      long j = i + k;
+      if (circular) {
+        j = ((j % n) + n) % n;
+      } else if (j < 0 || j >= n) {
+        continue;
+      }
+      v += in[static_cast<size_t>(j)] * taps[static_cast<size_t>(k + HALF)];
+    }
+    out.push_back(v / sum);
+  }
+  return out;
 }
 
 // Scales the sound so that its highest peak is `peak`.
@@ -268,15 +302,17 @@ double loudness(const Samples& s) {
 }
 
 void finish_effect(Samples& s) {
+  s = to_output_rate(s, false);
   block_dc(s, false);
   scale_to_peak(s, EFFECT_PEAK);
-  const int fade_in = std::min<int>(samples_for(0.003), static_cast<int>(s.size()));
-  const int fade_out = std::min<int>(samples_for(0.05), static_cast<int>(s.size()));
+  const int fade_in = std::min<int>(samples_for(0.003) / OVERSAMPLE, static_cast<int>(s.size()));
+  const int fade_out = std::min<int>(samples_for(0.05) / OVERSAMPLE, static_cast<int>(s.size()));
   for (int i = 0; i < fade_in; ++i) s[i] *= static_cast<double>(i) / fade_in;
   for (int i = 0; i < fade_out; ++i) s[s.size() - 1 - i] *= static_cast<double>(i) / fade_out;
 }
 
 void finish_loop(Samples& s) {
+  s = to_output_rate(s, true);
   block_dc(s, true);
   scale_to_peak(s, MUSIC_PEAK);
 }
@@ -315,8 +351,8 @@ bool write_wav(const std::string& path, const Samples& s, uint32_t dither_seed) 
   put_u32(out, 18);
   put_u16(out, 1);  // PCM
   put_u16(out, 1);  // mono
-  put_u32(out, SAMPLE_RATE);
-  put_u32(out, SAMPLE_RATE);  // bytes per second
+  put_u32(out, OUTPUT_RATE);
+  put_u32(out, OUTPUT_RATE);  // bytes per second
   put_u16(out, 1);            // block alignment
   put_u16(out, 8);            // bits per sample
   put_u16(out, 0);            // no extra format bytes

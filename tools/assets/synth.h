@@ -11,8 +11,13 @@
 
 namespace assets {
 
-// The game plays every sound as 8-bit mono at 11025 samples a second.
-constexpr int SAMPLE_RATE = 11025;
+// The game plays every sound as 8-bit mono at 11025 samples a second. Sounds
+// are rendered four times faster than that, so that oscillators, saturation
+// and noise do not fold back, and are band-limited down to the game's rate
+// when they are finished (finish_effect, finish_loop).
+constexpr int OUTPUT_RATE = 11025;
+constexpr int OVERSAMPLE = 4;
+constexpr int SAMPLE_RATE = OUTPUT_RATE * OVERSAMPLE;
 constexpr double NYQUIST = SAMPLE_RATE / 2.0;
 
 using Samples = std::vector<double>;  // -1..1 full scale
@@ -66,8 +71,11 @@ class Biquad {
 // White noise from a seeded generator.
 class WhiteNoise {
  public:
+  static constexpr double NOISE_SCALE = 2.0;  // the square root of OVERSAMPLE
   explicit WhiteNoise(uint32_t seed) : rng_(seed) {}
-  double next() { return rng_.uniform() * 2.0 - 1.0; }
+  // Scaled with the oversampling so that its power per hertz, and so the
+  // level of filtered noise, is that of noise at the game's rate.
+  double next() { return (rng_.uniform() * 2.0 - 1.0) * NOISE_SCALE; }
 
  private:
   Rng rng_;
@@ -91,6 +99,8 @@ double loudness(const Samples& s);
 // (run around the loop for music, so its seam stays clean). Effects then peak
 // at 0.9 of full scale and get short fades at both ends so they start and
 // stop on the centre line without a click; music peaks 6 dB lower, at 0.45.
+// Both bring the sound from SAMPLE_RATE down to OUTPUT_RATE first, through a
+// windowed-sinc low-pass at 5 kHz (run around the loop for music).
 void finish_effect(Samples& s);
 void finish_loop(Samples& s);
 
