@@ -20,7 +20,7 @@ play: setup build
 test: setup check-layers check-format unit-tests
 
 # Everything CI runs. Each stage is a target of its own.
-CHECK_STAGES = asan-tests soak-short fuzz-short
+CHECK_STAGES = asan-tests soak-short fuzz-short deb-check
 check: test
 	@for stage in $(CHECK_STAGES); do \
 	  echo "== make $$stage"; start=$$(date +%s); \
