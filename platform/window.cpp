@@ -68,6 +68,19 @@ class WindowBackend final : public Backend {
                    SDL_GetError());
       return false;
     }
+    // With no display SDL falls back to drivers that draw nowhere: a game no
+    // one can see (or stop with a key) is refused, unless SDL_VIDEODRIVER
+    // asked for one of them on purpose.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && !(asked && *asked) &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+      std::fprintf(stderr,
+                   "tidemarrow: cannot open a window: no display (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set). Try --headless.\n");
+      SDL_Quit();
+      return false;
+    }
     scale_ = options.scale > 0 ? options.scale : default_scale();
     window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale_,
                                480 * scale_, SDL_WINDOW_RESIZABLE);

@@ -304,8 +304,9 @@ TEST_F(DemoPlatform, ABadDemoIsRefusedBeforeAnythingOpens) {
   o.record_file = file("no/such/folder/a.demo");
   testing::internal::CaptureStderr();
   EXPECT_FALSE(platform::open(o));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "tidemarrow: " + o.record_file + ": cannot write the demo\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "tidemarrow: " + o.record_file + ": cannot write the demo: No such file or directory\n");
   EXPECT_TRUE(platform::demo_refused());
 
   EXPECT_TRUE(platform::open(headless()));
