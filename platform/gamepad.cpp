@@ -46,9 +46,9 @@ namespace {
 constexpr size_t kMaxMappingBytes = 1u << 20;
 constexpr int kMaxMappingLines = 5000;
 
-// The first part of the player's mappings file, whole lines only; one line
-// on stderr when the rest is left unread.
-std::string read_mappings(const std::string& file) {
+}  // namespace
+
+std::string read_gamepad_mappings(const std::string& file) {
   std::string text;
   std::FILE* in = open_game_file(file.c_str(), "rb");
   if (!in) return text;
@@ -74,8 +74,6 @@ std::string read_mappings(const std::string& file) {
   return text;
 }
 
-}  // namespace
-
 bool Gamepads::open(const std::string& mappings_file) {
   if (open_) return true;
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
@@ -86,7 +84,7 @@ bool Gamepads::open(const std::string& mappings_file) {
   // The player's mappings are added before any event is taken, so that pads
   // already plugged in (which arrive as "added" events) are known by them
   // too.
-  const std::string mappings = mappings_file.empty() ? "" : read_mappings(mappings_file);
+  const std::string mappings = mappings_file.empty() ? "" : read_gamepad_mappings(mappings_file);
   if (!mappings.empty())
     SDL_GameControllerAddMappingsFromRW(
         SDL_RWFromConstMem(mappings.data(), static_cast<int>(mappings.size())), 1);

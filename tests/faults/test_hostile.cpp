@@ -44,7 +44,7 @@ struct Outcome {
 
 // How a row runs the game; the paths in `args` are relative to the row's
 // folder, which is also the player's data and settings folder.
-struct Setup {
+struct RunSetup {
   std::vector<std::string> args;
   uint64_t file_size_limit = 0;  // RLIMIT_FSIZE, 0: none (SIGXFSZ is ignored)
   bool no_display = false;       // DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER unset
@@ -54,7 +54,7 @@ struct Setup {
 
 // Runs the built game in `dir`, killing it after `limit`. Everything the
 // child needs is made before the fork.
-Outcome run_game(const fs::path& dir, const Setup& setup,
+Outcome run_game(const fs::path& dir, const RunSetup& setup,
                  Clock::duration limit = std::chrono::seconds(120)) {
   std::vector<std::string> args = {TM_BUILD_DIR "/tidemarrow", "--data-dir", TM_BUILD_DIR};
   args.insert(args.end(), setup.args.begin(), setup.args.end());
@@ -175,7 +175,7 @@ void write_demo(const fs::path& file, const Bytes& clock) {
 struct Case {
   const char* name;
   // Prepares the row's folder and says how to run.
-  std::function<Setup(const fs::path& dir)> prepare;
+  std::function<RunSetup(const fs::path& dir)> prepare;
   int exit_code;
   std::string line;  // what stderr must hold ("DIR" stands for the row's folder)
   // Further checks on the folder after the run ("" when all is well).
@@ -188,8 +188,8 @@ void PrintTo(const Case& c, std::ostream* out) {
 
 const std::vector<std::string> kShortRun = {"--headless", "--seed", "1", "--max-frames", "30"};
 
-Setup short_run(std::vector<std::string> more) {
-  Setup s;
+RunSetup short_run(std::vector<std::string> more) {
+  RunSetup s;
   s.args = kShortRun;
   s.args.insert(s.args.end(), more.begin(), more.end());
   return s;
@@ -256,7 +256,8 @@ const Case kCases[] = {
        Bytes clock;
        clock_run(clock, uint64_t{1} << 40, 0);
        write_demo(d / "a.demo", clock);
-       return Setup{{"--headless", "--replay", "a.demo", "--max-ms", "1000", "--max-frames", "1"}};
+       return RunSetup{
+           {"--headless", "--replay", "a.demo", "--max-ms", "1000", "--max-frames", "1"}};
      },
      2, "a.demo: damaged (more clock readings than its time allows)\n"},
     {"demo_clock_stops_during_the_replay",
@@ -266,7 +267,8 @@ const Case kCases[] = {
        clock_run(clock, 500, 1);
        for (int i = 0; i < 3; ++i) clock_run(clock, 3000000, 0);  // each run short enough
        write_demo(d / "a.demo", clock);
-       return Setup{{"--headless", "--replay", "a.demo", "--max-ms", "1000", "--max-frames", "1"}};
+       return RunSetup{
+           {"--headless", "--replay", "a.demo", "--max-ms", "1000", "--max-frames", "1"}};
      },
      2, "a.demo: damaged (its clock stops)\n"},
     {"demo_clock_runs_backwards",
@@ -276,14 +278,14 @@ const Case kCases[] = {
        clock_run(clock, 1, 0xFFFFFFF0u);
        clock_run(clock, 100000, 1);
        write_demo(d / "a.demo", clock);
-       return Setup{{"--headless", "--replay", "a.demo", "--max-frames", "100"}};
+       return RunSetup{{"--headless", "--replay", "a.demo", "--max-frames", "100"}};
      },
      2, "a.demo: damaged (its clock runs backwards)\n"},
     {"replay_with_seed_and_script",
      [](const fs::path& d) {
        write(d / "keys.txt", "f1 tap SPACE\n");
-       return Setup{{"--headless", "--replay", TM_SOURCE_DIR "/demos/quit_with_escape.demo",
-                     "--seed", "5", "--script", "keys.txt", "--max-frames", "3"}};
+       return RunSetup{{"--headless", "--replay", TM_SOURCE_DIR "/demos/quit_with_escape.demo",
+                        "--seed", "5", "--script", "keys.txt", "--max-frames", "3"}};
      },
      0, "tidemarrow: the demo's own seed and keys are used; --seed and --script are ignored\n"},
     // Outputs that cannot be written whole: one line, exit 2.
@@ -304,14 +306,14 @@ const Case kCases[] = {
      2, "tidemarrow: screenshot /dev/full: not a regular file\n"},
     {"trace_cut_by_a_file_size_limit",
      [](const fs::path&) {
-       Setup s = short_run({"--trace", "trace.jsonl"});
+       RunSetup s = short_run({"--trace", "trace.jsonl"});
        s.file_size_limit = 4096;
        return s;
      },
      2, "tidemarrow: cannot write the whole trace to DIR/trace.jsonl\n"},
     {"sound_cut_by_a_file_size_limit",
      [](const fs::path&) {
-       Setup s = short_run({"--audio-out", "sound.wav"});
+       RunSetup s = short_run({"--audio-out", "sound.wav"});
        s.file_size_limit = 4096;
        return s;
      },
@@ -320,7 +322,7 @@ const Case kCases[] = {
      [](const fs::path& d) {
        write(d / "a.demo", "the old demo\n");
        write(d / "keys.txt", lines("f1 tap SPACE\nf40 down Z\nf90 up Z\nf95 tap UP\n", 1));
-       Setup s = short_run({"--record", "a.demo", "--script", "keys.txt"});
+       RunSetup s = short_run({"--record", "a.demo", "--script", "keys.txt"});
        s.args[4] = "3000";  // --max-frames: a demo of some kB
        s.file_size_limit = 512;
        return s;
@@ -343,7 +345,7 @@ const Case kCases[] = {
     // No display: the window build refuses rather than run unseen.
     {"no_display",
      [](const fs::path&) {
-       Setup s;
+       RunSetup s;
        s.args = {"--max-ms", "1000"};
        s.no_display = true;
        return s;
@@ -359,7 +361,7 @@ TEST_P(Hostile, RefusedWithOneLine) {
   flow::TempDir dir;
   ::chmod(dir.path().c_str(), 0777);
   write(dir.path() / kBystander, kBystanderText);
-  const Setup setup = c.prepare(dir.path());
+  const RunSetup setup = c.prepare(dir.path());
   const Outcome out = run_game(dir.path(), setup);
   ASSERT_FALSE(out.hung) << "still running after two minutes; stderr:\n" << out.errors;
   EXPECT_EQ(out.exit_code, c.exit_code) << out.errors;
@@ -377,7 +379,9 @@ TEST_P(Hostile, RefusedWithOneLine) {
   EXPECT_EQ(out.errors.find("Sanitizer"), std::string::npos) << out.errors;
   EXPECT_EQ(out.errors.find("runtime error"), std::string::npos) << out.errors;
   EXPECT_EQ(flow::read_file(dir.path() / kBystander), kBystanderText);
-  if (c.check) EXPECT_EQ(c.check(dir.path()), "");
+  if (c.check) {
+    EXPECT_EQ(c.check(dir.path()), "");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Hostile, ::testing::ValuesIn(kCases),
@@ -408,7 +412,7 @@ TEST(HostileLink, APlantedLinkNeverRedirectsTheSave) {
   fs::copy_file(TM_SOURCE_DIR "/demos/lose_level_1.script", shared / "keys.txt");
   ::chmod((shared / "keys.txt").c_str(), 0644);
 
-  Setup setup;
+  RunSetup setup;
   setup.args = {"--headless", "--seed", "1", "--script", "keys.txt", "--max-ms", "600000"};
   setup.run_as = nobody->pw_uid;
   setup.run_as_group = nobody->pw_gid;
