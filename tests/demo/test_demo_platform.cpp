@@ -319,10 +319,11 @@ TEST_F(DemoPlatform, ARecordingIsAWholeDemoOnlyOnceClosed) {
   ASSERT_TRUE(platform::open(o));
   Game g;
   g.run(3);
+  // Until the recording is finished nothing has the demo's name.
+  EXPECT_FALSE(std::filesystem::exists(file("a.demo")));
+  platform::close();
   platform::demo::Demo demo;
   std::string detail;
-  EXPECT_EQ(platform::demo::load(file("a.demo"), demo, detail), platform::demo::Verdict::truncated);
-  platform::close();
   EXPECT_EQ(platform::demo::load(file("a.demo"), demo, detail), platform::demo::Verdict::ok)
       << detail;
 }
