@@ -186,7 +186,10 @@ void PrintTo(const Case& c, std::ostream* out) {
   *out << c.name;
 }
 
-const std::vector<std::string> kShortRun = {"--headless", "--seed", "1", "--max-frames", "30"};
+// Thirty passes into the story and level 1, by the keys of go.txt (laid in
+// every row's folder); a row's own --script comes later and wins.
+const std::vector<std::string> kShortRun = {"--headless", "--seed",   "1",     "--max-frames",
+                                            "30",         "--script", "go.txt"};
 
 RunSetup short_run(std::vector<std::string> more) {
   RunSetup s;
@@ -321,8 +324,7 @@ const Case kCases[] = {
     {"demo_cut_by_a_file_size_limit_keeps_the_old_demo",
      [](const fs::path& d) {
        write(d / "a.demo", "the old demo\n");
-       write(d / "keys.txt", lines("f1 tap SPACE\nf40 down Z\nf90 up Z\nf95 tap UP\n", 1));
-       RunSetup s = short_run({"--record", "a.demo", "--script", "keys.txt"});
+       RunSetup s = short_run({"--record", "a.demo"});
        s.args[4] = "3000";  // --max-frames: a demo of some kB
        s.file_size_limit = 512;
        return s;
@@ -361,6 +363,7 @@ TEST_P(Hostile, RefusedWithOneLine) {
   flow::TempDir dir;
   ::chmod(dir.path().c_str(), 0777);
   write(dir.path() / kBystander, kBystanderText);
+  write(dir.path() / "go.txt", "f1 down SPACE\nf2 up SPACE\nf5 down X\n");
   const RunSetup setup = c.prepare(dir.path());
   const Outcome out = run_game(dir.path(), setup);
   ASSERT_FALSE(out.hung) << "still running after two minutes; stderr:\n" << out.errors;
