@@ -87,6 +87,7 @@ std::string folder_of(const std::string& path) {
 int lock_folder(const std::string& folder, std::string& error) {
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
+    if (errno == EACCES) return -2;  // a folder we may write to but not list
     error = std::strerror(errno);
     return -1;
   }
@@ -114,10 +115,8 @@ int lock_folder(const std::string& folder, std::string& error) {
 // Creates the temporary file the new contents are written to: created
 // exclusively and never through a link, so that nothing planted under its
 // name in a shared folder is opened. Under the lock, a temporary left by a
-// killed game is removed first (it is nobody else's); when the usual name
-// cannot be had, a random one is.
-// `locked`: the caller holds the folder's lock, and the usual name is tried
-// first; otherwise only a random one is.
+// killed game is removed first (it is nobody else's) and the usual name is
+// taken when it can be; otherwise, and when not `locked`, a random one is.
 int create_temporary(const std::string& path, std::string& temporary, bool locked) {
   int fd = -1;
   if (locked) {
