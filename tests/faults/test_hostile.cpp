@@ -46,9 +46,10 @@ struct Outcome {
 // folder, which is also the player's data and settings folder.
 struct RunSetup {
   std::vector<std::string> args;
-  uint64_t file_size_limit = 0;  // RLIMIT_FSIZE, 0: none (SIGXFSZ is ignored)
-  bool no_display = false;       // DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER unset
-  uid_t run_as = 0;              // 0: as the test runs
+  std::string data_dir = TM_BUILD_DIR;  // the pictures, sounds and font
+  uint64_t file_size_limit = 0;         // RLIMIT_FSIZE, 0: none (SIGXFSZ is ignored)
+  bool no_display = false;              // DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER unset
+  uid_t run_as = 0;                     // 0: as the test runs
   gid_t run_as_group = 0;
 };
 
@@ -56,7 +57,7 @@ struct RunSetup {
 // child needs is made before the fork.
 Outcome run_game(const fs::path& dir, const RunSetup& setup,
                  Clock::duration limit = std::chrono::seconds(120)) {
-  std::vector<std::string> args = {TM_BUILD_DIR "/tidemarrow", "--data-dir", TM_BUILD_DIR};
+  std::vector<std::string> args = {TM_BUILD_DIR "/tidemarrow", "--data-dir", setup.data_dir};
   args.insert(args.end(), setup.args.begin(), setup.args.end());
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
@@ -204,6 +205,22 @@ std::string lines(const std::string& text, int count) {
   return out;
 }
 
+// A copy of the build's data in `dir`/data, for a row to spoil; the run
+// reads it.
+RunSetup with_data_copy(const fs::path& dir, std::vector<std::string> more) {
+  for (const char* sub : {"graphics", "sounds", "fonts"})
+    fs::copy(fs::path(TM_BUILD_DIR) / sub, dir / "data" / sub, fs::copy_options::recursive);
+  RunSetup s = short_run(std::move(more));
+  s.data_dir = (dir / "data").string();
+  return s;
+}
+
+std::string le(uint32_t v, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += static_cast<char>(v >> (8 * i));
+  return out;
+}
+
 std::string unchanged(const fs::path& file, const std::string& bytes) {
   return flow::read_file(file) == bytes ? "" : file.filename().string() + " changed";
 }
@@ -344,6 +361,47 @@ const Case kCases[] = {
            problem += " a temporary file was left: " + entry.path().string();
        return problem;
      }},
+    // Files from common tools, and a data folder missing half its data: the
+    // game plays on and says so once.
+    {"a_16_bit_stereo_48_kHz_wave",
+     [](const fs::path& d) {
+       RunSetup s = with_data_copy(d, {});
+       const std::string samples(4800 * 4, '\x40');
+       write(d / "data/sounds/sp066.wav",
+             "RIFF" + le(36 + static_cast<uint32_t>(samples.size()), 4) + "WAVEfmt " + le(16, 4) +
+                 le(1, 2) + le(2, 2) + le(48000, 4) + le(192000, 4) + le(4, 2) + le(16, 2) +
+                 "data" + le(static_cast<uint32_t>(samples.size()), 4) + samples);
+       return s;
+     },
+     0,
+     "tidemarrow: sounds/sp066.wav is 16-bit, 2-channel, 48000 Hz; every sound plays as 8-bit "
+     "mono 11025 Hz PCM, so it will not sound right\n"},
+    {"a_run_length_compressed_picture",
+     [](const fs::path& d) {
+       RunSetup s = with_data_copy(d, {});
+       std::string bmp = flow::read_file(d / "data/graphics/water2.bmp");
+       bmp.replace(28, 6, le(8, 2) + le(1, 4));  // 8 bits a pixel, RLE8
+       write(d / "data/graphics/water2.bmp", bmp);
+       return s;
+     },
+     0,
+     "tidemarrow: graphics/water2.bmp is run-length compressed; only uncompressed 8- and "
+     "24-bit pictures are read, so it will not look right\n"},
+    {"no_sounds_folder",
+     [](const fs::path& d) {
+       RunSetup s = with_data_copy(d, {});
+       fs::remove_all(d / "data/sounds");
+       return s;
+     },
+     0, "/data holds no sounds/ folder: the game will be silent\n"},
+    {"an_empty_graphics_folder",
+     [](const fs::path& d) {
+       RunSetup s = with_data_copy(d, {});
+       fs::remove_all(d / "data/graphics");
+       fs::create_directory(d / "data/graphics");
+       return s;
+     },
+     0, "/data/graphics/ is empty: pictures will be missing\n"},
     // No display: the window build refuses rather than run unseen.
     {"no_display",
      [](const fs::path&) {
