@@ -208,6 +208,7 @@ std::string lines(const std::string& text, int count) {
 // A copy of the build's data in `dir`/data, for a row to spoil; the run
 // reads it.
 RunSetup with_data_copy(const fs::path& dir, std::vector<std::string> more) {
+  fs::create_directories(dir / "data");
   for (const char* sub : {"graphics", "sounds", "fonts"})
     fs::copy(fs::path(TM_BUILD_DIR) / sub, dir / "data" / sub, fs::copy_options::recursive);
   RunSetup s = short_run(std::move(more));
