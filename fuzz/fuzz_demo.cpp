@@ -24,6 +24,11 @@ void read_and_walk(const uint8_t* data, size_t size) {
     if (detail.empty() || refusal("f", detail).find('\n') != std::string::npos) __builtin_trap();
     return;
   }
+  // No accepted demo holds a clock that stands still longer than the game
+  // could read it: its replay would spin for ever.
+  for (const Demo::ClockRun& run : demo.clock) {
+    if (!run.listed && run.delta == 0 && run.count > kMaxReadingsPerMs) __builtin_trap();
+  }
   constexpr uint64_t kMaxSteps = 1 << 16;
   Cursor cursor(demo);
   uint32_t reading = 0;

@@ -3,10 +3,12 @@
 // choice between a new game (SPACE) and quitting (Escape).
 #include "game/high_scores.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <utility>
 
 #include "engine/display/display.h"
@@ -102,12 +104,49 @@ void rank_score(int32_t table[6], int32_t score) {
   }
 }
 
-bool save_high_score_table(const int32_t table[6], const std::string& path, std::string* error) {
+namespace {
+
+std::string table_text(const int32_t table[6]) {
   std::string text;
   for (int i = 0; i < 5; ++i) text += std::to_string(table[i]) + "\n";
+  return text;
+}
+
+// The most a table file is read: five numbers and room for much spacing.
+constexpr std::size_t kMaxTableBytes = 1 << 16;
+
+}  // namespace
+
+bool save_high_score_table(const int32_t table[6], const std::string& path, std::string* error) {
   std::string reason;
-  const bool ok = platform::replace_file(path, text, reason);
+  const bool ok = platform::replace_file(path, table_text(table), reason);
   if (!ok && error) *error = reason;
+  return ok;
+}
+
+bool rank_and_save_score(int32_t table[6], int32_t score, const std::string& path,
+                         std::string* error) {
+  int32_t ranked[6];
+  std::copy(table, table + 6, ranked);
+  std::string reason;
+  const bool ok = platform::update_file(
+      path, kMaxTableBytes,
+      [&](const std::string& current) {
+        if (!current.empty()) {
+          std::fill(ranked, ranked + 6, 0);
+          std::istringstream in(current);
+          read_high_score_numbers(in, ranked);
+        }
+        rank_score(ranked, score);
+        return table_text(ranked);
+      },
+      reason);
+  if (ok) {
+    std::copy(ranked, ranked + 6, table);
+  } else {
+    rank_score(table, score);
+    if (error) *error = reason;
+  }
   return ok;
 }
 
@@ -144,12 +183,27 @@ void quit_game(uint32_t* reference) {
   *reference = get_clock();
 }
 
-void save_table() {
-  if (platform::replaying_demo()) return;  // a replay leaves the player's table alone
+// Ranks the score and saves the table. A replay ranks into the table its
+// demo started from and leaves the player's table alone.
+void rank_and_save(int32_t score) {
+  if (platform::replaying_demo()) {
+    rank_score(high_scores, score);
+    return;
+  }
+  const std::string& path = high_score_path();
+  std::error_code ignored;
+  static bool link_told = false;
+  if (!link_told && std::filesystem::is_symlink(path, ignored)) {
+    link_told = true;
+    std::fprintf(stderr,
+                 "tidemarrow: %s is a link; the saved table replaces the link, not what it "
+                 "points to\n",
+                 path.c_str());
+  }
   std::string error;
-  if (!save_high_score_table(high_scores, high_score_path(), &error)) {
-    std::fprintf(stderr, "tidemarrow: cannot save the high scores to %s: %s\n",
-                 high_score_path().c_str(), error.c_str());
+  if (!rank_and_save_score(high_scores, score, path, &error)) {
+    std::fprintf(stderr, "tidemarrow: cannot save the high scores to %s: %s\n", path.c_str(),
+                 error.c_str());
   }
 }
 
@@ -183,11 +237,12 @@ int show_high_scores(int score) {
   background.draw();  // not presented until the table is drawn
   draw_line("HIGHSCORES", 314, 80, COLOUR_WHITE);
 
-  rank_score(high_scores, score);
-  // Saved before the table is shown, so that the new table is in place
-  // before the player can quit. Replaced whole, never truncated and written
-  // line by line: a crash or power loss mid-write must not lose the table.
-  save_table();
+  // Ranked into the table as saved by now (another game may have ended
+  // meanwhile) and saved before the table is shown, so that the new table is
+  // in place before the player can quit. Replaced whole, never truncated and
+  // written line by line: a crash or power loss mid-write must not lose the
+  // table.
+  rank_and_save(score);
   for (int i = 0; i < 5; ++i) {
     std::snprintf(text_buffer, sizeof text_buffer, "%d Points", high_scores[i]);
     draw_line(text_buffer, 314, 100 + 20 * i, COLOUR_WHITE);

@@ -36,3 +36,12 @@ void rank_score(int32_t table[6], int32_t score);
 // table cannot be written.
 bool save_high_score_table(const int32_t table[6], const std::string& path,
                            std::string* error = nullptr);
+
+// Ranks `score` into the table as it is in the file now, not as it was read
+// at start-up, and saves it, all under the file's lock: two games ending at
+// once both keep their scores. `table` holds the start-up table and gets the
+// saved one (a file that is empty or cannot be read counts as `table`). When
+// the save fails, `score` is ranked into `table` as it stands and false is
+// returned, with `error` saying why.
+bool rank_and_save_score(int32_t table[6], int32_t score, const std::string& path,
+                         std::string* error = nullptr);

@@ -98,6 +98,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "tidemarrow: no data folder found (%s holds no graphics/); try --data-dir DIR\n",
                  places.data_folder.c_str());
+  } else {
+    // A data folder missing half its data still runs: said once, each.
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path data(places.data_folder);
+    if (fs::is_empty(data / "graphics", error) && !error) {
+      std::fprintf(stderr, "tidemarrow: %s/graphics/ is empty: pictures will be missing\n",
+                   places.data_folder.c_str());
+    }
+    if (!fs::is_directory(data / "sounds", error)) {
+      std::fprintf(stderr, "tidemarrow: %s holds no sounds/ folder: the game will be silent\n",
+                   places.data_folder.c_str());
+    }
   }
   if (!places.data_is_working_dir) {
     // highscores.dat is created at start-up: its folder must exist.
@@ -117,11 +130,15 @@ int main(int argc, char** argv) {
   if (!platform::open(options)) return platform::demo_refused() ? 2 : 1;
   if (first_run) platform::write_default_settings(places.config_file);
   if (!options.trace_file.empty() && !open_trace(options.trace_file)) {
+    platform::abandon_recording();
     platform::close();
     return 2;
   }
   const int code = game_main();
-  close_trace();
+  const bool trace_written = close_trace();
   platform::close();
+  // An output asked for that could not be written whole, or a demo refused
+  // on the way: the line naming the file is out, the game shut down as usual.
+  if (code == 0 && (!trace_written || platform::run_failed())) return 2;
   return code;
 }

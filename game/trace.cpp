@@ -58,7 +58,14 @@ void put_enemies(std::string& out, const Enemy (&enemies)[N]) {
 
 }  // namespace
 
+namespace {
+std::string trace_name;
+bool trace_write_failed = false;
+}  // namespace
+
 bool open_trace(const std::string& file) {
+  trace_name = file;
+  trace_write_failed = false;
   trace_file = std::fopen(file.c_str(), "w");
   if (!trace_file) {
     std::fprintf(stderr, "tidemarrow: cannot write the trace %s\n", file.c_str());
@@ -155,10 +162,18 @@ void trace_pass(uint64_t pass) {
                      .count());
   }
   out += "}\n";
-  std::fwrite(out.data(), 1, out.size(), trace_file);
+  // After a failed write the rest of the trace is dropped: the run goes on
+  // and the failure is told at the end.
+  if (!trace_write_failed && std::fwrite(out.data(), 1, out.size(), trace_file) != out.size())
+    trace_write_failed = true;
 }
 
-void close_trace() {
-  if (trace_file) std::fclose(trace_file);
+bool close_trace() {
+  if (!trace_file) return true;
+  const bool ok = !trace_write_failed && !std::ferror(trace_file);
+  const bool closed = std::fclose(trace_file) == 0;
   trace_file = nullptr;
+  if (ok && closed) return true;
+  std::fprintf(stderr, "tidemarrow: cannot write the whole trace to %s\n", trace_name.c_str());
+  return false;
 }

@@ -8,4 +8,6 @@
 bool open_trace(const std::string& file);
 // Writes the record of a finished pass; also takes the pass's sound calls.
 void trace_pass(uint64_t pass);
-void close_trace();
+// Closes the trace; false (with one line on stderr naming the file) when any
+// of it could not be written.
+bool close_trace();

@@ -161,16 +161,18 @@ int parse_command_line(int argc, char** argv, Options& options) {
     } else if (arg == "--script") {
       if (!value(v) || !*v) return bad("--script needs a file name");
       options.script_file = v;
-      std::ifstream in(v, std::ios::binary);
-      if (!in) {
-        std::fprintf(stderr, "tidemarrow: %s: cannot read the script\n", v);
+      // Through the reader every data file takes: a pipe, a device, a folder
+      // or a file over the limit is refused, never waited on or swallowed.
+      std::string text;
+      const ReadStatus read = read_file(v, kMaxScriptBytes, text);
+      if (read != ReadStatus::ok) {
+        std::fprintf(stderr, "tidemarrow: %s: cannot read the script (%s%s)\n", v, describe(read),
+                     read == ReadStatus::too_large ? ", more than 16 MiB" : "");
         return 2;
       }
-      std::ostringstream text;
-      text << in.rdbuf();
       std::string error;
       options.script.clear();
-      if (!parse_script(v, text.str(), options.script, error)) {
+      if (!parse_script(v, text, options.script, error)) {
         std::fprintf(stderr, "tidemarrow: %s\n", error.c_str());
         return 2;
       }
@@ -184,6 +186,19 @@ int parse_command_line(int argc, char** argv, Options& options) {
     return bad("--record and --replay cannot be used together");
   if (options.replay_then_play && options.replay_file.empty())
     return bad("--replay-then-play needs --replay FILE");
+  if (!options.replay_file.empty()) {
+    // The demo holds its own seed and keys: what stands aside is said once.
+    const bool script_unused = !options.script_file.empty() && !options.replay_then_play;
+    if (options.have_seed || script_unused) {
+      std::fprintf(stderr, "tidemarrow: the demo's own %s used; %s ignored\n",
+                   options.have_seed && script_unused ? "seed and keys are"
+                   : options.have_seed                ? "seed is"
+                                                      : "keys are",
+                   options.have_seed && script_unused ? "--seed and --script are"
+                   : options.have_seed                ? "--seed is"
+                                                      : "--script is");
+    }
+  }
   if (options.show_version) {
     std::printf("tidemarrow %s\n", TM_VERSION);
     return options.verbose ? 3 : 1;

@@ -30,15 +30,18 @@ uint64_t pass_number = 0;
 // The script: what it holds down now, the next events and the pending ups
 // of taps.
 uint8_t script_keys[256];
-std::vector<bool> script_applied;
-// Every event before this index has been applied: each read starts here, so
-// a long script costs no more per read than its pending events.
-size_t script_first_pending = 0;
+// The script's events by when they fall due, one list per kind of time
+// (indices into the script, ordered by time, then by line), and how far each
+// list has been applied: a read costs only the events it applies, however
+// long the script.
+std::vector<size_t> script_by_ms, script_by_pass;
+size_t script_ms_next = 0, script_pass_next = 0;
+std::vector<size_t> script_due;  // this read's events, in the script's order
 struct PendingUp {
   uint32_t due;  // game clock
   uint8_t key;
 };
-std::vector<PendingUp> pending_ups;
+std::deque<PendingUp> pending_ups;
 uint8_t last_snapshot[256];
 bool last_call_was_read = false;
 
@@ -58,6 +61,8 @@ std::unique_ptr<demo::Writer> recorder;
 demo::Demo replayed;
 std::unique_ptr<demo::Cursor> cursor;
 bool refused = false;
+// Something the run was asked for failed on the way (see report_run_failure).
+bool run_failure = false;
 // The last reading the game saw; while a demo records or replays, the game
 // clock (trace, --max-ms, screenshots, script) is taken from it, so that
 // recording and replay agree whatever the backend's clock does meanwhile.
@@ -69,6 +74,8 @@ uint32_t clock_offset = 0;
 // replayed; each wait then lasts until the backend has moved as far.
 bool pace_started = false;
 uint32_t pace_backend_base = 0, pace_demo_base = 0;
+// Replayed readings in a row that did not move the clock.
+uint64_t stalled_readings = 0;
 // A replay is stopped at the next wait or message (the window was closed, or
 // the demo ran out before the loop began).
 bool stop_pending = false;
@@ -99,7 +106,8 @@ void take_due_screenshots_ms() {
   for (auto& shot : current_options.screenshots) {
     if (!shot.done && shot.at_ms && now >= shot.at) {
       shot.done = true;
-      save_screenshot(shot.file);
+      // Asked for on the command line: a failure ends the run with exit 2.
+      if (!save_screenshot(shot.file)) report_run_failure();
     }
   }
 }
@@ -131,23 +139,23 @@ void after_wait() {
 
 void apply_script() {
   const uint32_t now = game_clock();
-  for (size_t i = 0; i < pending_ups.size();) {
-    if (now >= pending_ups[i].due) {
-      script_keys[pending_ups[i].key] = 0;
-      pending_ups.erase(pending_ups.begin() + static_cast<long>(i));
-    } else {
-      ++i;
-    }
+  // The taps' ups fall due in the order they were made (the clock never
+  // goes back): only the due ones are looked at.
+  while (!pending_ups.empty() && now >= pending_ups.front().due) {
+    script_keys[pending_ups.front().key] = 0;
+    pending_ups.pop_front();
   }
   const auto& script = current_options.script;
-  while (script_first_pending < script.size() && script_applied[script_first_pending])
-    ++script_first_pending;
-  for (size_t i = script_first_pending; i < script.size(); ++i) {
-    if (script_applied[i]) continue;
+  script_due.clear();
+  while (script_ms_next < script_by_ms.size() && now >= script[script_by_ms[script_ms_next]].at)
+    script_due.push_back(script_by_ms[script_ms_next++]);
+  while (script_pass_next < script_by_pass.size() &&
+         pass_number >= script[script_by_pass[script_pass_next]].at)
+    script_due.push_back(script_by_pass[script_pass_next++]);
+  // Events due at the same read apply in the script's order.
+  std::sort(script_due.begin(), script_due.end());
+  for (const size_t i : script_due) {
     const ScriptEvent& e = script[i];
-    const bool due = e.when == ScriptEvent::When::frame ? pass_number >= e.at : now >= e.at;
-    if (!due) continue;
-    script_applied[i] = true;
     switch (e.action) {
       case ScriptEvent::Action::down:
         script_keys[e.key] = 0x80;
@@ -198,12 +206,35 @@ void demo_ran_out() {
   stop_pending = true;
 }
 
+// A demo whose clock the game could not have read: the replay stops there,
+// and the program exits 2 once the game has shut down.
+void refuse_replay(const char* what) {
+  std::fprintf(stderr, "tidemarrow: %s\n",
+               demo::refusal(current_options.replay_file, what).c_str());
+  report_run_failure();
+  demo_mode = DemoMode::finished;
+  if (loop_started) throw StopRun{};
+  stop_pending = true;
+}
+
 // The next replayed reading; false when the demo ran out and the game goes on
 // live (or the run is over).
 bool replay_reading(uint32_t& reading) {
   if (demo_mode != DemoMode::replay) return false;
   if (!cursor->next_clock(reading)) {
     demo_ran_out();
+    return false;
+  }
+  // The clock never runs backwards, and the game cannot read it this many
+  // times within one millisecond: such a demo would keep a wait spinning.
+  const uint32_t step = reading - seen_clock;
+  if (step >= 0x80000000u) {
+    refuse_replay("damaged (its clock runs backwards)");
+    return false;
+  }
+  stalled_readings = step == 0 ? stalled_readings + 1 : 0;
+  if (stalled_readings > demo::kMaxReadingsPerMs) {
+    refuse_replay("damaged (its clock stops)");
     return false;
   }
   if (!pace_started) {
@@ -231,8 +262,10 @@ void pace_to(uint32_t reading) {
 
 bool open_recording(const std::string& file) {
   recorder = std::make_unique<demo::Writer>();
-  if (!recorder->create(file)) {
-    std::fprintf(stderr, "tidemarrow: %s: cannot write the demo\n", file.c_str());
+  std::string error;
+  if (!recorder->create(file, error)) {
+    std::fprintf(stderr, "tidemarrow: %s: cannot write the demo: %s\n", file.c_str(),
+                 error.c_str());
     recorder.reset();
     return false;
   }
@@ -283,11 +316,10 @@ bool open_replay(const std::string& file) {
   return true;
 }
 
-// A recording that never started leaves no file behind.
+// A recording that never started leaves no file behind, and whatever had the
+// demo's name stays as it was.
 void discard_recording() {
-  if (!recorder) return;
   recorder.reset();
-  std::remove(current_options.record_file.c_str());
 }
 
 void reset_demo() {
@@ -298,6 +330,7 @@ void reset_demo() {
   seen_clock = 0;
   clock_offset = 0;
   pace_started = false;
+  stalled_readings = 0;
   stop_pending = false;
   loop_started = false;
 }
@@ -313,6 +346,14 @@ bool quit_due() {
   return SteadyClock::now() - std::max(quit_requested_at, last_peek_at) >= kQuitGrace;
 }
 
+void report_run_failure() {
+  run_failure = true;
+}
+
+bool run_failed() {
+  return run_failure;
+}
+
 void demo_high_scores(int32_t* table, int count) {
   if (demo_mode == DemoMode::record) {
     recorder->high_scores(table, count);
@@ -322,6 +363,11 @@ void demo_high_scores(int32_t* table, int count) {
       table[i] = slot < replayed.high_scores.size() ? replayed.high_scores[slot] : 0;
     }
   }
+}
+
+void abandon_recording() {
+  if (demo_mode == DemoMode::record) demo_mode = DemoMode::off;
+  recorder.reset();
 }
 
 bool replaying_demo() {
@@ -339,8 +385,17 @@ bool open_with(Backend* chosen, const Options& options) {
   }
   std::memset(script_keys, 0, sizeof script_keys);
   std::memset(last_snapshot, 0, sizeof last_snapshot);
-  script_applied.assign(current_options.script.size(), false);
-  script_first_pending = 0;
+  script_by_ms.clear();
+  script_by_pass.clear();
+  for (size_t i = 0; i < current_options.script.size(); ++i)
+    (current_options.script[i].when == ScriptEvent::When::frame ? script_by_pass : script_by_ms)
+        .push_back(i);
+  const auto by_time = [](size_t a, size_t b) {
+    return current_options.script[a].at < current_options.script[b].at;
+  };
+  std::stable_sort(script_by_ms.begin(), script_by_ms.end(), by_time);
+  std::stable_sort(script_by_pass.begin(), script_by_pass.end(), by_time);
+  script_ms_next = script_pass_next = 0;
   pending_ups.clear();
   messages.clear();
   quit_requested = false;
@@ -349,6 +404,7 @@ bool open_with(Backend* chosen, const Options& options) {
   muted = options.mute;
   reset_demo();
   refused = false;
+  run_failure = false;
   backend.reset(chosen);
   // A demo that cannot be read or written stops the program before any
   // window opens.
@@ -378,9 +434,11 @@ bool open_with(Backend* chosen, const Options& options) {
 }
 
 void close() {
-  if (recorder && !recorder->finish()) {
-    std::fprintf(stderr, "tidemarrow: %s: cannot write the demo\n",
-                 current_options.record_file.c_str());
+  std::string error;
+  if (recorder && !recorder->finish(error)) {
+    std::fprintf(stderr, "tidemarrow: %s: cannot write the demo: %s\n",
+                 current_options.record_file.c_str(), error.c_str());
+    report_run_failure();
   }
   reset_demo();
   if (backend) {
@@ -560,7 +618,8 @@ void end_pass(uint64_t pass) {
   for (auto& shot : current_options.screenshots) {
     if (!shot.done && !shot.at_ms && pass >= shot.at) {
       shot.done = true;
-      save_screenshot(shot.file);
+      // Asked for on the command line: a failure ends the run with exit 2.
+      if (!save_screenshot(shot.file)) report_run_failure();
     }
   }
   if (current_options.max_frames && pass >= current_options.max_frames) throw StopRun{};
@@ -589,6 +648,36 @@ bool take_visible_changed() {
   return visible_changed.exchange(false);
 }
 
+namespace {
+
+// An SDL stream that appends what is written to a string.
+SDL_RWops* memory_writer(std::string& out) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &out;
+  rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+  rw->seek = [](SDL_RWops* ctx, Sint64 offset, int whence) -> Sint64 {
+    const auto* text = static_cast<std::string*>(ctx->hidden.unknown.data1);
+    if (offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END))
+      return static_cast<Sint64>(text->size());
+    return SDL_SetError("a screenshot in memory cannot seek");
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* ctx, const void* data, size_t size, size_t count) -> size_t {
+    auto* text = static_cast<std::string*>(ctx->hidden.unknown.data1);
+    text->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* ctx) -> int {
+    SDL_FreeRW(ctx);
+    return 0;
+  };
+  return rw;
+}
+
+}  // namespace
+
 bool save_screenshot(const std::string& file) {
   int w = visible_width > 0 ? visible_width : 640;
   int h = visible_height > 0 ? visible_height : 480;
@@ -612,9 +701,17 @@ bool save_screenshot(const std::string& file) {
       out[x * 3 + 2] = static_cast<uint8_t>((b << 3) | (b >> 2));
     }
   }
-  const bool ok = IMG_SavePNG(shot, file.c_str()) == 0;
-  if (!ok) std::fprintf(stderr, "tidemarrow: screenshot %s: %s\n", file.c_str(), IMG_GetError());
+  // Made in memory, then put in place whole like any file the game writes:
+  // never through a link planted in a shared screenshots folder.
+  std::string png;
+  SDL_RWops* out = memory_writer(png);
+  bool ok = out && IMG_SavePNG_RW(shot, out, 1) == 0;
   SDL_FreeSurface(shot);
+  std::string error = ok ? "" : IMG_GetError();
+  if (ok) ok = replace_file(file, png, error);
+  if (!ok) {
+    std::fprintf(stderr, "tidemarrow: screenshot %s: %s\n", file.c_str(), error.c_str());
+  }
   return ok;
 }
 

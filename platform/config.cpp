@@ -276,11 +276,13 @@ bool settings_file_applies(const Options& options) {
 
 bool write_default_settings(const std::string& path) {
   const std::filesystem::path file(path);
-  std::error_code ignored;
+  // Replaced whole like every file the game writes: never through a link
+  // planted in the folder, never left half written.
+  std::string error;
   if (!make_folder(file.parent_path().string()) ||
-      !(std::ofstream(path, std::ios::binary) << default_settings_text())) {
-    std::filesystem::remove(file, ignored);
-    std::fprintf(stderr, "tidemarrow: cannot write the default settings to %s\n", path.c_str());
+      !replace_file(path, default_settings_text(), error)) {
+    std::fprintf(stderr, "tidemarrow: cannot write the default settings to %s%s%s\n", path.c_str(),
+                 error.empty() ? "" : ": ", error.c_str());
     return false;
   }
   return true;
@@ -314,8 +316,9 @@ Settings load_settings(const std::string& path, bool write_if_missing) {
   }
   std::vector<std::string> problems;
   Settings settings = parse_settings(path, text, problems);
+  // The file's own text is shown with its control characters escaped.
   for (const std::string& problem : problems)
-    std::fprintf(stderr, "tidemarrow: %s\n", problem.c_str());
+    std::fprintf(stderr, "tidemarrow: %s\n", escaped(problem).c_str());
   return settings;
 }
 

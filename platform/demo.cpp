@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -182,6 +183,30 @@ bool parse_record(Input& in, Demo& out) {
   }
 }
 
+// The clock runs can have been read by the game in the time they span: no
+// run of unmoving readings, and no more readings in all, than the game could
+// take within a millisecond (per millisecond of the demo's time).
+bool plausible_clock(const Demo& demo) {
+  constexpr uint64_t kMax = UINT64_MAX;
+  uint64_t readings = 0, elapsed_ms = 0;
+  for (const Demo::ClockRun& run : demo.clock) {
+    if (!run.listed && run.delta == 0 && run.count > kMaxReadingsPerMs) return false;
+    readings = run.count > kMax - readings ? kMax : readings + run.count;
+    if (run.listed) {
+      for (uint64_t i = 0; i < run.count; ++i) {
+        const uint32_t d = demo.clock_deltas[run.first + i];
+        if (d < 0x80000000u) elapsed_ms = std::min(kMax - d, elapsed_ms) + d;
+      }
+    } else if (run.delta < 0x80000000u && run.delta > 0) {
+      const uint64_t span = run.count > kMax / run.delta ? kMax : run.count * run.delta;
+      elapsed_ms = span > kMax - elapsed_ms ? kMax : elapsed_ms + span;
+    }
+  }
+  const uint64_t allowed =
+      elapsed_ms >= kMax / kMaxReadingsPerMs - 1 ? kMax : (elapsed_ms + 1) * kMaxReadingsPerMs;
+  return readings <= allowed;
+}
+
 }  // namespace
 
 std::string game_version() {
@@ -248,6 +273,10 @@ Verdict parse(const uint8_t* data, size_t size, Demo& out, std::string& detail) 
     detail = "damaged (no clock readings)";
     return Verdict::damaged;
   }
+  if (!plausible_clock(out)) {
+    detail = "damaged (more clock readings than its time allows)";
+    return Verdict::damaged;
+  }
   return Verdict::ok;
 }
 
@@ -256,28 +285,19 @@ std::string refusal(const std::string& file, const std::string& detail) {
 }
 
 Verdict load(const std::string& file, Demo& out, std::string& detail) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) {
-    detail = "cannot read the demo";
+  // Through the reader every data file takes: a pipe, a device or a folder is
+  // refused, never waited on, and no more than a demo may hold is read.
+  std::string bytes;
+  const ReadStatus read = read_file(file, kMaxFileSize, bytes);
+  if (read == ReadStatus::too_large) {
+    detail = "not a Tidemarrow demo (too large)";
     return Verdict::not_a_demo;
   }
-  // Read in blocks, never more than a demo may hold.
-  std::vector<uint8_t> bytes;
-  std::vector<char> block(kBufferSize);
-  while (in) {
-    in.read(block.data(), static_cast<std::streamsize>(block.size()));
-    const auto got = static_cast<size_t>(in.gcount());
-    if (bytes.size() + got > kMaxFileSize) {
-      detail = "not a Tidemarrow demo (too large)";
-      return Verdict::not_a_demo;
-    }
-    bytes.insert(bytes.end(), block.data(), block.data() + got);
-  }
-  if (in.bad()) {
-    detail = "cannot read the demo";
+  if (read != ReadStatus::ok) {
+    detail = std::string("cannot read the demo (") + describe(read) + ")";
     return Verdict::not_a_demo;
   }
-  return parse(bytes.data(), bytes.size(), out, detail);
+  return parse(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out, detail);
 }
 
 // ---- Cursor ------------------------------------------------------------------
@@ -334,16 +354,14 @@ bool Cursor::next_message(uint8_t& message) {
 // ---- Writer ------------------------------------------------------------------
 
 Writer::~Writer() {
-  if (file_) {
-    flush_buffer();
-    std::fclose(file_);
-  }
+  if (file_) abandon_file(out_);
 }
 
-bool Writer::create(const std::string& file) {
-  file_ = std::fopen(file.c_str(), "wb");
+bool Writer::create(const std::string& file, std::string& error) {
   buffer_.reserve(kBufferSize);
-  return file_ != nullptr;
+  if (!begin_file(file, out_, error)) return false;
+  file_ = out_.file;
+  return true;
 }
 
 bool Writer::write_header(const Header& header) {
@@ -356,7 +374,10 @@ bool Writer::write_header(const Header& header) {
   for (int i = 0; i < 4; ++i) put(static_cast<uint8_t>(header.seed >> (8 * i)));
   put(header.flags);
   flush_buffer();
-  if (file_ && std::fflush(file_) != 0) failed_ = true;
+  if (file_ && !failed_ && std::fflush(file_) != 0) {
+    failed_ = true;
+    write_errno_ = errno;
+  }
   return file_ && !failed_;
 }
 
@@ -386,8 +407,11 @@ void Writer::flush_buffer() {
   if (buffer_.empty()) return;
   crc_ = crc32(buffer_.data(), buffer_.size(), crc_);
   length_ += buffer_.size();
-  if (file_ && std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size())
+  if (file_ && !failed_ &&
+      std::fwrite(buffer_.data(), 1, buffer_.size(), file_) != buffer_.size()) {
     failed_ = true;
+    write_errno_ = errno;
+  }
   buffer_.clear();
 }
 
@@ -493,8 +517,11 @@ void Writer::end_value_run(Kind kind, Pending& run) {
   run.count = 0;
 }
 
-bool Writer::finish() {
-  if (!file_) return false;
+bool Writer::finish(std::string& error) {
+  if (!file_) {
+    error = "not open";
+    return false;
+  }
   end_clock_run();
   write_listed_deltas();
   end_keys_run();
@@ -511,9 +538,13 @@ bool Writer::finish() {
   const uint32_t crc = crc32(buffer_.data(), buffer_.size(), crc_);
   for (int i = 0; i < 4; ++i) put(static_cast<uint8_t>(crc >> (8 * i)));
   flush_buffer();
-  if (std::fclose(file_) != 0) failed_ = true;
   file_ = nullptr;
-  return !failed_;
+  if (failed_) {
+    error = std::strerror(write_errno_ ? write_errno_ : EIO);
+    abandon_file(out_);
+    return false;
+  }
+  return commit_file(out_, error);
 }
 
 // ---- The pictures and sounds -------------------------------------------------

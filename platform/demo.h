@@ -47,6 +47,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace platform::demo {
 
 constexpr uint8_t kMagic[8] = {0x89, 'T', 'M', 'D', 'E', 'M', 'O', 0x1A};
@@ -57,6 +59,11 @@ constexpr int kMaxHighScores = 16;
 // No demo is read beyond this size: some hundred hours of play. What a demo
 // takes in memory is a small multiple of its size.
 constexpr size_t kMaxFileSize = 64u << 20;
+// More readings than the game can take of its clock within one millisecond:
+// a demo whose clock stands still for this many readings (or whose readings
+// outnumber this many per millisecond of its recorded time) was not made by
+// the game, and would keep a wait spinning forever.
+constexpr uint64_t kMaxReadingsPerMs = 4u << 20;
 
 enum Kind : uint8_t {
   kOther = 0,
@@ -158,10 +165,11 @@ class Writer {
   Writer() = default;
   Writer(const Writer&) = delete;
   Writer& operator=(const Writer&) = delete;
-  // Without finish() the file is left as a crash would leave it: no trailer.
+  // Without finish() nothing takes the file's name: whatever had it stays.
   ~Writer();
 
-  bool create(const std::string& file);
+  // Opens the recording; the demo takes its name only when finished.
+  bool create(const std::string& file, std::string& error);
   // Writes the header and puts it on disk at once.
   bool write_header(const Header& header);
   void clock(uint32_t reading);
@@ -173,9 +181,10 @@ class Writer {
   void stopped_in_wait() { stopped_in_wait_ = true; }
   // The high-score table the game started from (the first call counts).
   void high_scores(const int32_t* table, int count);
-  // Ends the pending runs, writes the trailer and closes the file; false when
-  // anything could not be written.
-  bool finish();
+  // Ends the pending runs, writes the trailer, closes the file and puts it
+  // in place; false (`error` saying why, the old file kept) when anything
+  // could not be written.
+  bool finish(std::string& error);
 
  private:
   struct Pending {
@@ -191,8 +200,10 @@ class Writer {
   void end_value_run(Kind kind, Pending& run);
   void flush_buffer();
 
+  NewFile out_;
   std::FILE* file_ = nullptr;
   bool failed_ = false;
+  int write_errno_ = 0;
   bool stopped_in_wait_ = false;
   bool high_scores_written_ = false;
   std::vector<uint8_t> buffer_;

@@ -39,14 +39,20 @@ ReadStatus read_file(const std::string& path, std::size_t max_bytes, std::string
 const char* describe(ReadStatus status);
 
 // Creates the file empty when nothing of that name exists; an existing file
-// (or anything else of that name) is left as it is.
+// (or anything else of that name, a link included) is left as it is.
 void create_file_if_missing(const std::string& path);
 
 // Replaces the file's contents atomically: a reader sees the old contents or
 // the new, never a mix, and a crash or power loss keeps one of the two. The
 // new contents are flushed to the disk before they take the old one's place.
-// Two games replacing the same file at once are ordered by a lock. On failure
-// the old file is untouched and `error` holds one line saying why.
+// The new contents are written to a file created afresh for the purpose,
+// never through a link or a file someone else made under that name, and a
+// failed write leaves no half-written file in the file's place. The file
+// keeps its mode (a new one is readable by all, writable by its owner); a
+// link in the file's place is replaced by the file itself. Two games
+// replacing the same file at once take turns under a lock, waited for a few
+// seconds at most and never in a way that holds off a signal. On failure the
+// old file is untouched and `error` holds one line saying why.
 bool replace_file(const std::string& path, std::string_view contents, std::string& error);
 
 // The same, with the file's current contents read under the lock: `update`
@@ -55,5 +61,25 @@ bool replace_file(const std::string& path, std::string_view contents, std::strin
 bool update_file(const std::string& path, std::size_t max_bytes,
                  const std::function<std::string(const std::string& current)>& update,
                  std::string& error);
+
+// A file written piece by piece (a demo as it is recorded) that takes its
+// name only once it is complete: until commit_file, whatever had the name is
+// untouched, and a run that fails or crashes leaves it so. The same care as
+// replace_file: created afresh, never through a link, never over anything
+// but a regular file.
+struct NewFile {
+  std::FILE* file = nullptr;  // where the contents go (binary)
+  std::string path;           // the name it takes
+  std::string temporary;      // where it is meanwhile
+};
+// Opens the file to be written; false with `error` set (and nothing made)
+// when it cannot be.
+bool begin_file(const std::string& path, NewFile& out, std::string& error);
+// Flushes, closes and puts the file in place; false with `error` set when any
+// of it could not be written (the old file then stays). The file is closed
+// either way.
+bool commit_file(NewFile& file, std::string& error);
+// Closes and removes the unfinished file; the old one stays.
+void abandon_file(NewFile& file);
 
 }  // namespace platform

@@ -70,34 +70,67 @@ bool write_all(int fd, const char* data, std::size_t size) {
   return true;
 }
 
-// Opens the temporary file and takes its lock, so that two games saving at
-// once do not write into each other's file. The lock is only good while the
-// path still names the locked file: another game may have renamed it into
-// place meanwhile, and then we start over with a fresh one.
-int open_locked(const std::string& path) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return -1;
-    int locked;
-    do {
-      locked = ::flock(fd, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-      if (errno == ENOLCK || errno == EOPNOTSUPP) return fd;  // no locks here: write unlocked
-      const int error = errno;
+// How long a save waits for another game (or anything else holding the
+// folder's lock) before it gives up.
+constexpr int kLockWaitMs = 3000;
+
+std::string folder_of(const std::string& path) {
+  const std::string folder = std::filesystem::path(path).parent_path().string();
+  return folder.empty() ? "." : folder;
+}
+
+// Takes the lock on the folder the file lives in, so that two games updating
+// the same file at once take turns. The wait is bounded and made of short
+// sleeps, so a signal is never held off: after kLockWaitMs the save gives up.
+// -1 with `error` set on failure; a descriptor to close otherwise (-2 where
+// the file system has no locks, and the update goes ahead unlocked).
+int lock_folder(const std::string& folder, std::string& error) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == EACCES) return -2;  // a folder we may write to but not list
+    error = std::strerror(errno);
+    return -1;
+  }
+  for (int waited = 0;; waited += 20) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return fd;
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == EINVAL) {
       ::close(fd);
-      errno = error;
+      return -2;
+    }
+    if (errno != EWOULDBLOCK && errno != EINTR) {
+      error = std::strerror(errno);
+      ::close(fd);
       return -1;
     }
-    struct stat held, named;
-    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-      return fd;
+    if (waited >= kLockWaitMs) {
+      error = "the folder stayed locked by another program for " +
+              std::to_string(kLockWaitMs / 1000) + " seconds";
+      ::close(fd);
+      return -1;
     }
-    ::close(fd);
+    ::usleep(20 * 1000);
   }
-  errno = EBUSY;
-  return -1;
+}
+
+// Creates the temporary file the new contents are written to: created
+// exclusively and never through a link, so that nothing planted under its
+// name in a shared folder is opened. Under the lock, a temporary left by a
+// killed game is removed first (it is nobody else's) and the usual name is
+// taken when it can be; otherwise, and when not `locked`, a random one is.
+int create_temporary(const std::string& path, std::string& temporary, bool locked) {
+  int fd = -1;
+  if (locked) {
+    temporary = path + ".tmp";
+    struct stat info;
+    if (::lstat(temporary.c_str(), &info) == 0 && !S_ISDIR(info.st_mode))
+      ::unlink(temporary.c_str());
+    fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0 || errno != EEXIST) return fd;
+  }
+  std::string name = path + ".tmp.XXXXXX";
+  fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd >= 0) temporary = name;
+  return fd;
 }
 
 void sync_folder(const std::filesystem::path& folder) {
@@ -163,45 +196,123 @@ const char* describe(ReadStatus status) {
 }
 
 void create_file_if_missing(const std::string& path) {
-  // Non-blocking: a named pipe in its place must not hold the game up.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  // Exclusive and never through a link: whatever is already there, a planted
+  // link included, is left as it is.
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd >= 0) ::close(fd);
 }
 
 bool update_file(const std::string& path, std::size_t max_bytes,
                  const std::function<std::string(const std::string& current)>& update,
                  std::string& error) {
-  const std::string temporary = path + ".tmp";
-  const int fd = open_locked(temporary);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
+  const int lock = lock_folder(folder_of(path), error);
+  if (lock == -1) return false;
+  // The file's own mode is kept (through a link, the mode of what it names);
+  // a new file is readable by all, writable by the player.
+  mode_t mode = 0644;
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) {
+      // A device, a pipe or a folder is never replaced by a file.
+      error = "not a regular file";
+      if (lock >= 0) ::close(lock);
+      return false;
+    }
+    mode = info.st_mode & 07777;
   }
   std::string current;
   if (max_bytes > 0 && read_file(path, max_bytes, current) != ReadStatus::ok) current.clear();
   const std::string contents = update(current);
-  bool ok = ::ftruncate(fd, 0) == 0 && write_all(fd, contents.data(), contents.size()) &&
-            ::fsync(fd) == 0;
+  std::string temporary;
+  const int fd = create_temporary(path, temporary, lock != -2);
+  bool ok = fd >= 0;
   int code = errno;
-  // Renamed while still locked, so that a game waiting for the lock sees
-  // that the name has moved on.
   if (ok) {
-    ok = ::rename(temporary.c_str(), path.c_str()) == 0;
+    ok = write_all(fd, contents.data(), contents.size()) && ::fchmod(fd, mode) == 0 &&
+         ::fsync(fd) == 0;
     code = errno;
+    if (::close(fd) != 0 && ok) {
+      ok = false;
+      code = errno;
+    }
+    if (ok) {
+      ok = ::rename(temporary.c_str(), path.c_str()) == 0;
+      code = errno;
+    }
+    if (!ok) ::unlink(temporary.c_str());
   }
   if (ok) {
     sync_folder(std::filesystem::path(path).parent_path());
   } else {
-    ::unlink(temporary.c_str());
     error = std::strerror(code);
   }
-  ::close(fd);
+  if (lock >= 0) ::close(lock);
   return ok;
 }
 
 bool replace_file(const std::string& path, std::string_view contents, std::string& error) {
   return update_file(
       path, 0, [&](const std::string&) { return std::string(contents); }, error);
+}
+
+bool begin_file(const std::string& path, NewFile& out, std::string& error) {
+  out = NewFile{};
+  struct stat info;
+  if (::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    error = "not a regular file";
+    return false;
+  }
+  std::string temporary;
+  const int fd = create_temporary(path, temporary, false);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  ::fchmod(fd, 0644);
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    error = std::strerror(errno);
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    return false;
+  }
+  out.file = file;
+  out.path = path;
+  out.temporary = temporary;
+  return true;
+}
+
+bool commit_file(NewFile& file, std::string& error) {
+  if (!file.file) {
+    error = "not open";
+    return false;
+  }
+  bool ok =
+      std::fflush(file.file) == 0 && !std::ferror(file.file) && ::fsync(::fileno(file.file)) == 0;
+  int code = errno;
+  if (std::fclose(file.file) != 0 && ok) {
+    ok = false;
+    code = errno;
+  }
+  file.file = nullptr;
+  if (ok && ::rename(file.temporary.c_str(), file.path.c_str()) != 0) {
+    ok = false;
+    code = errno;
+  }
+  if (ok) {
+    sync_folder(std::filesystem::path(file.path).parent_path());
+  } else {
+    ::unlink(file.temporary.c_str());
+    error = code ? std::strerror(code) : "write error";
+  }
+  return ok;
+}
+
+void abandon_file(NewFile& file) {
+  if (file.file) std::fclose(file.file);
+  if (!file.temporary.empty()) ::unlink(file.temporary.c_str());
+  file = NewFile{};
 }
 
 }  // namespace platform

@@ -3,6 +3,9 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
+
+#include "platform/files.h"
 
 namespace platform {
 
@@ -36,19 +39,55 @@ uint8_t gamepad_stick_code(int16_t x) {
   return 0;
 }
 
+namespace {
+
+// The most of a mappings file that is read: well beyond every pad there is,
+// and little enough that start-up does not stall on a huge file.
+constexpr size_t kMaxMappingBytes = 1u << 20;
+constexpr int kMaxMappingLines = 5000;
+
+}  // namespace
+
+std::string read_gamepad_mappings(const std::string& file) {
+  std::string text;
+  std::FILE* in = open_game_file(file.c_str(), "rb");
+  if (!in) return text;
+  text.resize(kMaxMappingBytes + 1);
+  text.resize(std::fread(text.data(), 1, text.size(), in));
+  std::fclose(in);
+  bool capped = text.size() > kMaxMappingBytes;
+  if (capped) text.resize(text.rfind('\n', kMaxMappingBytes) + 1);  // npos + 1 == 0
+  int lines = 0;
+  for (size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n' && ++lines == kMaxMappingLines) {
+      capped = capped || at + 1 < text.size();
+      text.resize(at + 1);
+      break;
+    }
+  }
+  if (capped) {
+    std::fprintf(stderr,
+                 "tidemarrow: %s: only the first %d lines (1 MiB at most) of gamepad mappings "
+                 "are read\n",
+                 file.c_str(), kMaxMappingLines);
+  }
+  return text;
+}
+
 bool Gamepads::open(const std::string& mappings_file) {
   if (open_) return true;
-  // The player's mappings are read as the subsystem starts, so that pads
-  // already plugged in are known by them too (an environment setting of the
-  // same name still wins).
-  std::error_code error;
-  if (!mappings_file.empty() && std::filesystem::is_regular_file(mappings_file, error))
-    SDL_SetHint(SDL_HINT_GAMECONTROLLERCONFIG_FILE, mappings_file.c_str());
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     std::fprintf(stderr, "tidemarrow: no gamepads (%s)\n", SDL_GetError());
     return false;
   }
   open_ = true;
+  // The player's mappings are added before any event is taken, so that pads
+  // already plugged in (which arrive as "added" events) are known by them
+  // too.
+  const std::string mappings = mappings_file.empty() ? "" : read_gamepad_mappings(mappings_file);
+  if (!mappings.empty())
+    SDL_GameControllerAddMappingsFromRW(
+        SDL_RWFromConstMem(mappings.data(), static_cast<int>(mappings.size())), 1);
   // The pads already plugged in arrive as "added" events, like new ones.
   return true;
 }

@@ -21,6 +21,11 @@ uint8_t gamepad_button_code(SDL_GameControllerButton button);
 uint8_t gamepad_stick_code(int16_t x);
 
 // The pads that are plugged in.
+// The part of the player's mappings file that is read: whole lines, at most
+// 5,000 of them and 1 MiB, with one line on stderr when more was there; ""
+// for anything but a regular file.
+std::string read_gamepad_mappings(const std::string& file);
+
 class Gamepads {
  public:
   // Starts SDL's game-controller subsystem (false when it cannot), with the

@@ -17,22 +17,24 @@ class WaveWriter {
  public:
   bool open(const std::string& path) {
     file_ = std::fopen(path.c_str(), "wb");
+    failed_ = false;
     if (!file_) return false;
     uint8_t header[44] = {};
-    std::fwrite(header, 1, sizeof header, file_);
+    failed_ = std::fwrite(header, 1, sizeof header, file_) != sizeof header;
     return true;
   }
   void write(const int16_t* samples, size_t count) {
-    if (!file_) return;
+    if (!file_ || failed_) return;
     for (size_t i = 0; i < count; ++i) {
       const auto v = static_cast<uint16_t>(samples[i]);
       const uint8_t le[2] = {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)};
-      std::fwrite(le, 1, 2, file_);
+      if (std::fwrite(le, 1, 2, file_) != 2) failed_ = true;
     }
     bytes_ += count * 2;
   }
-  void close() {
-    if (!file_) return;
+  // False when any of the file could not be written.
+  bool close() {
+    if (!file_) return true;
     const uint32_t data = static_cast<uint32_t>(bytes_);
     uint8_t h[44];
     auto put32 = [&](int at, uint32_t v) {
@@ -54,14 +56,16 @@ class WaveWriter {
     put16(34, 16);
     std::memcpy(h + 36, "data", 4);
     put32(40, data);
-    std::fseek(file_, 0, SEEK_SET);
-    std::fwrite(h, 1, sizeof h, file_);
-    std::fclose(file_);
+    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, file_) != sizeof h)
+      failed_ = true;
+    if (std::fclose(file_) != 0) failed_ = true;
     file_ = nullptr;
+    return !failed_;
   }
 
  private:
   std::FILE* file_ = nullptr;
+  bool failed_ = false;
   size_t bytes_ = 0;
 };
 
@@ -88,15 +92,20 @@ class HeadlessBackend final : public Backend {
     audio_open_ = true;
     elapsed_ms_ = 0;
     frames_done_ = 0;
-    if (!audio_out_.empty() && !writer_.open(audio_out_))
+    if (!audio_out_.empty() && !writer_.open(audio_out_)) {
       std::fprintf(stderr, "tidemarrow: cannot write %s\n", audio_out_.c_str());
+      report_run_failure();
+    }
     return kAudioRate;
   }
   void close_audio() override {
     if (!audio_open_) return;
     mix_pending(0);
     audio_open_ = false;
-    writer_.close();
+    if (!writer_.close()) {
+      std::fprintf(stderr, "tidemarrow: cannot write the whole sound to %s\n", audio_out_.c_str());
+      report_run_failure();
+    }
   }
   // The mixer takes the lock before every change of what plays: the sound of
   // the time before the change is mixed first, so that mixing in large blocks

@@ -5,9 +5,11 @@
 // virtual clock. The engine and the game call only what is declared here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"  // the game's files: reading, creating, replacing
@@ -87,6 +89,14 @@ struct StopRun {};
 // (the version is printed; the caller prints where each file is, exit 0).
 int parse_command_line(int argc, char** argv, Options& options);
 
+// The largest key script read: a million events and more.
+constexpr std::size_t kMaxScriptBytes = 16u << 20;
+
+// `text` as it may be shown in a line on the terminal: control characters
+// (tabs, line ends, escape sequences, DEL) become \xNN escapes; other
+// bytes, UTF-8 included, are kept.
+std::string escaped(std::string_view text);
+
 // Parses a key script; on failure returns false and sets `error` to one line
 // naming the file and line.
 bool parse_script(const std::string& file, const std::string& text, std::vector<ScriptEvent>& out,
@@ -99,6 +109,13 @@ bool open(const Options& options);
 // not a good demo of this version, or a --record file that cannot be written
 // (the line saying so is already on stderr). The program then exits 2.
 bool demo_refused();
+// Something the run was asked for failed on the way: a demo whose clock
+// stops or runs backwards, an output file (--trace, --audio-out,
+// --screenshot, --record) that could not be written whole. The line naming
+// the file is already on stderr; the game shuts down as usual and the
+// program then exits 2. Cleared by open().
+void report_run_failure();
+bool run_failed();
 void close();
 bool is_headless();
 const Options& options();
@@ -143,6 +160,9 @@ void demo_high_scores(int32_t* table, int count);
 // True for the whole of a --replay run: the game then leaves the player's
 // files (the high-score table) as they are.
 bool replaying_demo();
+// The run failed before the game began (the trace cannot be written): the
+// recording is dropped, and a demo that had its name stays as it was.
+void abandon_recording();
 
 // --- The visible surface ------------------------------------------------------
 // The visible ("primary") surface: 640 x 480 16-bit 5.6.5 pixels that the

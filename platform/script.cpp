@@ -31,6 +31,22 @@ bool parse_number(const std::string& text, uint32_t& out) {
 
 }  // namespace
 
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (const char c : text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b != 0x7F) {
+      out += c;
+    } else {
+      const char digits[] = "0123456789abcdef";
+      out += "\\x";
+      out += digits[b >> 4];
+      out += digits[b & 15];
+    }
+  }
+  return out;
+}
+
 bool parse_script(const std::string& file, const std::string& text, std::vector<ScriptEvent>& out,
                   std::string& error) {
   std::istringstream in(text);
@@ -47,19 +63,19 @@ bool parse_script(const std::string& file, const std::string& text, std::vector<
       return false;
     };
     if (!(words >> action >> key)) return fail("expected '<when> <down|up|tap> <KEY>'");
-    if (words >> extra) return fail("unexpected '" + extra + "' after the key");
+    if (words >> extra) return fail("unexpected '" + escaped(extra) + "' after the key");
     ScriptEvent e;
     e.line = number;
     if (when.size() > 2 && when.compare(when.size() - 2, 2, "ms") == 0) {
       e.when = ScriptEvent::When::ms;
       if (!parse_number(when.substr(0, when.size() - 2), e.at))
-        return fail("bad time '" + when + "' (want <N>ms or f<N>)");
+        return fail("bad time '" + escaped(when) + "' (want <N>ms or f<N>)");
     } else if (when.size() > 1 && when[0] == 'f') {
       e.when = ScriptEvent::When::frame;
       if (!parse_number(when.substr(1), e.at) || e.at == 0)
-        return fail("bad pass '" + when + "' (want f<N>, N from 1)");
+        return fail("bad pass '" + escaped(when) + "' (want f<N>, N from 1)");
     } else {
-      return fail("bad time '" + when + "' (want <N>ms or f<N>)");
+      return fail("bad time '" + escaped(when) + "' (want <N>ms or f<N>)");
     }
     if (action == "down") {
       e.action = ScriptEvent::Action::down;
@@ -68,7 +84,7 @@ bool parse_script(const std::string& file, const std::string& text, std::vector<
     } else if (action == "tap") {
       e.action = ScriptEvent::Action::tap;
     } else {
-      return fail("bad action '" + action + "' (want down, up or tap)");
+      return fail("bad action '" + escaped(action) + "' (want down, up or tap)");
     }
     bool found = false;
     for (const auto& k : kKeys) {
@@ -77,7 +93,8 @@ bool parse_script(const std::string& file, const std::string& text, std::vector<
         found = true;
       }
     }
-    if (!found) return fail("unknown key '" + key + "' (want SPACE ESCAPE Z X UP DOWN LEFT RIGHT)");
+    if (!found)
+      return fail("unknown key '" + escaped(key) + "' (want SPACE ESCAPE Z X UP DOWN LEFT RIGHT)");
     out.push_back(e);
   }
   return true;

@@ -123,6 +123,19 @@ class WindowBackend final : public Backend {
                    SDL_GetError());
       return false;
     }
+    // With no display SDL falls back to drivers that draw nowhere: a game no
+    // one can see (or stop with a key) is refused, unless SDL_VIDEODRIVER
+    // asked for one of them on purpose.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && !(asked && *asked) &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+      std::fprintf(stderr,
+                   "tidemarrow: cannot open a window: no display (neither DISPLAY nor "
+                   "WAYLAND_DISPLAY is set). Try --headless.\n");
+      SDL_Quit();
+      return false;
+    }
     install_quit_handlers();
     if (options.scale > 0) {
       scale_ = largest_fitting_scale(options.scale);

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <set>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -207,6 +209,46 @@ int load_bitmap_memory(LoadedBitmap* bitmap, const uint8_t* data, size_t size) {
   return 1;
 }
 
+namespace {
+
+// The loader reads uncompressed Windows pictures of 8 and 24 bits; the other
+// forms a paint program may save leave a black or garbled picture. The
+// player is told once per file which form it was.
+void tell_about_form(const char* file_name, const uint8_t* data, size_t size) {
+  if (size < 18 || data[0] != 'B' || data[1] != 'M') return;
+  const auto u16 = [data](size_t at) {
+    return static_cast<unsigned>(data[at] | data[at + 1] << 8);
+  };
+  const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  const unsigned header = u32(14);
+  std::string form;
+  if (header < 40) {
+    form = "an OS/2 picture";
+  } else if (size >= 34) {
+    const unsigned bits = u16(28), compression = u32(30);
+    if (compression == 1 || compression == 2) {
+      form = "run-length compressed";
+    } else if (compression == 3 || compression == 6) {
+      form = "a bit-field picture";
+    } else if (compression != 0) {
+      form = "compressed (method " + std::to_string(compression) + ")";
+    } else if (bits == 16) {
+      form = "a 16-bit plain RGB picture";
+    } else if (bits != 8 && bits != 24) {
+      form = "a " + std::to_string(bits) + "-bit picture";
+    }
+  }
+  if (form.empty()) return;
+  static std::set<std::string> told;
+  if (!told.insert(file_name).second) return;
+  std::fprintf(stderr,
+               "tidemarrow: %s is %s; only uncompressed 8- and 24-bit pictures are read, so it "
+               "will not look right\n",
+               file_name, form.c_str());
+}
+
+}  // namespace
+
 // Reads the whole file with one read, refusing files larger than the largest
 // picture could need; a file that cannot be opened or read leaves the record
 // unchanged.
@@ -227,6 +269,7 @@ int load_bitmap_file(LoadedBitmap* bitmap, const char* file_name) {
   }
   const size_t read = std::fread(bytes.get(), 1, static_cast<size_t>(size), file);
   std::fclose(file);
+  tell_about_form(file_name, bytes.get(), read);
   return load_bitmap_memory(bitmap, bytes.get(), read);
 }
 

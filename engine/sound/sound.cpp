@@ -10,6 +10,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "engine/sound/mixer.h"
 #include "engine/sound/wav.h"
@@ -70,10 +73,30 @@ int init_sound() {
   return 1;
 }
 
+namespace {
+
+// Every sound buffer plays as 8-bit mono 11,025 Hz PCM, whatever the file
+// says: a wave in another form (16-bit, stereo, 48 kHz, as recording tools
+// make them) plays as noise. The player is told once per file.
+void tell_about_format(const char* path, const WavFormat& f) {
+  if (f.format_tag == 1 && f.channels == 1 && f.bits_per_sample == 8 && f.samples_per_sec == 11025)
+    return;
+  static std::set<std::string> told;
+  if (!told.insert(path).second) return;
+  std::fprintf(stderr,
+               "tidemarrow: %s is %u-bit, %u-channel, %u Hz; every sound plays as 8-bit mono "
+               "11025 Hz PCM, so it will not sound right\n",
+               path, f.bits_per_sample, f.channels, static_cast<unsigned>(f.samples_per_sec));
+}
+
+}  // namespace
+
 int load_wav(const char* path, int flags) {
   if (path == nullptr || find_free_slot() < 0) return -1;
   std::vector<uint8_t> bytes;
   if (!read_file(path, bytes)) return -1;
+  WavFile wav;
+  if (parse_wav(bytes.data(), bytes.size(), wav)) tell_about_format(path, wav.format);
   return load_wav_memory(bytes.data(), bytes.size(), flags);
 }
 

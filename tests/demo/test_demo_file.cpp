@@ -2,6 +2,7 @@
 // a ten-minute game stays small; and every file that is not a whole demo of
 // this version is refused with the one line that says why.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstdint>
@@ -43,7 +44,8 @@ Header test_header(const std::string& version = game_version()) {
 // Writes the events interleaved, one of each kind in turn, as a game would.
 Bytes write_demo(const fs::path& file, const Events& e, const Header& header = test_header()) {
   Writer w;
-  EXPECT_TRUE(w.create(file.string()));
+  std::string error;
+  EXPECT_TRUE(w.create(file.string(), error)) << error;
   EXPECT_TRUE(w.write_header(header));
   const size_t longest =
       std::max({e.clock.size(), e.keys.size(), e.escape.size(), e.messages.size()});
@@ -53,7 +55,7 @@ Bytes write_demo(const fs::path& file, const Events& e, const Header& header = t
     if (i < e.escape.size()) w.escape(e.escape[i]);
     if (i < e.messages.size()) w.message(e.messages[i]);
   }
-  EXPECT_TRUE(w.finish());
+  EXPECT_TRUE(w.finish(error));
   const std::string text = flow::read_file(file);
   return Bytes(text.begin(), text.end());
 }
@@ -187,13 +189,14 @@ TEST(DemoFile, TheHighScoreTableComesBackWhole) {
   const std::vector<int32_t> table = {2147483647, 1200, 0, -5, INT32_MIN, 7};
   const fs::path file = dir.path() / "a.demo";
   Writer w;
-  ASSERT_TRUE(w.create(file.string()));
+  std::string error;
+  ASSERT_TRUE(w.create(file.string(), error));
   ASSERT_TRUE(w.write_header(test_header()));
   w.clock(0);
   w.high_scores(table.data(), 6);
   const int32_t later[6] = {};
   w.high_scores(later, 6);  // only the table the game started from counts
-  ASSERT_TRUE(w.finish());
+  ASSERT_TRUE(w.finish(error));
   Demo demo;
   std::string detail;
   ASSERT_EQ(load(file.string(), demo, detail), Verdict::ok) << detail;
@@ -212,7 +215,8 @@ TEST(DemoFile, RunsOfEqualEventsTakeAFewBytes) {
 TEST(DemoFile, TenMinutesInTheWindowStayUnderOneMegabyte) {
   flow::TempDir dir;
   Writer w;
-  ASSERT_TRUE(w.create((dir.path() / "ten.demo").string()));
+  std::string error;
+  ASSERT_TRUE(w.create((dir.path() / "ten.demo").string(), error));
   ASSERT_TRUE(w.write_header(test_header()));
   std::mt19937 random(3);
   uint32_t t = 5000000;
@@ -237,7 +241,7 @@ TEST(DemoFile, TenMinutesInTheWindowStayUnderOneMegabyte) {
     w.clock(t);
     w.keys(keys.data());
   }
-  ASSERT_TRUE(w.finish());
+  ASSERT_TRUE(w.finish(error));
   EXPECT_LT(fs::file_size(dir.path() / "ten.demo"), 1000000u);
 }
 
@@ -274,27 +278,33 @@ TEST(DemoFile, StartsWithTheMagicAndEndsWithLengthAndChecksum) {
   EXPECT_EQ(le(b, b.size() - 4, 4), crc32(b.data(), b.size() - 4));
 }
 
-TEST(DemoFile, AnUnfinishedRecordingLeavesATruncatedFile) {
-  flow::TempDir dir;
-  const fs::path file = dir.path() / "crash.demo";
-  {
-    Writer w;
-    ASSERT_TRUE(w.create(file.string()));
-    ASSERT_TRUE(w.write_header(test_header()));
-    for (uint32_t t = 0; t < 100000; t += 33) w.clock(t);
-    // The game dies here: no finish().
-  }
-  Demo demo;
-  std::string detail;
-  EXPECT_EQ(load(file.string(), demo, detail), Verdict::truncated);
-  EXPECT_EQ(refusal(file.string(), detail), file.string() + ": truncated");
-}
-
 // ---- Refusals --------------------------------------------------------------------
 
 // A whole demo to spoil.
 Bytes good_demo(const fs::path& dir, const Header& header = test_header()) {
   return write_demo(dir / "good.demo", level_frames(), header);
+}
+
+// A recording that is never finished (the run failed) leaves the demo that had
+// its name as it was, and nothing else in the folder.
+TEST(DemoFile, AnUnfinishedRecordingKeepsTheOldDemo) {
+  flow::TempDir dir;
+  const fs::path file = dir.path() / "old.demo";
+  const Bytes old = good_demo(dir.path());
+  fs::rename(dir.path() / "good.demo", file);
+  {
+    Writer w;
+    std::string error;
+    ASSERT_TRUE(w.create(file.string(), error));
+    ASSERT_TRUE(w.write_header(test_header()));
+    for (uint32_t t = 0; t < 100000; t += 33) w.clock(t);
+    // The run fails here: no finish().
+  }
+  const std::string kept = flow::read_file(file);
+  EXPECT_EQ(Bytes(kept.begin(), kept.end()), old);
+  int entries = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++entries;
+  EXPECT_EQ(entries, 1);
 }
 
 // Adds the trailer: a file the checksum vouches for, whatever it holds.
@@ -452,6 +462,22 @@ const Refusal kRefusals[] = {
            {0x01, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x00});
      },
      Verdict::damaged, bad_record(0)},
+    {"a_clock_that_stands_still",
+     // 2^40 readings that never move the clock: no game reads its clock that
+     // often in a millisecond, and a replay of them would never end.
+     [](const fs::path&) {
+       return sealed_with_records({0x01, 0x80, 0x80, 0x80, 0x80, 0x80, 0x20, 0x00});
+     },
+     Verdict::damaged, "damaged (more clock readings than its time allows)"},
+    {"more_readings_than_its_time_allows",
+     // Runs each short enough, but 30 million readings in 5 ms.
+     [](const fs::path&) {
+       Bytes records = {0x09, 0x05};
+       for (int i = 0; i < 10; ++i)
+         records.insert(records.end(), {0x01, 0xC0, 0x8D, 0xB7, 0x01, 0x00});
+       return sealed_with_records(records);
+     },
+     Verdict::damaged, "damaged (more clock readings than its time allows)"},
     {"a_difference_beyond_32_bits",
      [](const fs::path&) {
        return sealed_with_records({0x09, 0x80, 0x80, 0x80, 0x80, 0x10});
@@ -488,11 +514,27 @@ TEST(DemoFile, AFileLargerThanAnyDemoIsRefusedUnread) {
   EXPECT_EQ(detail, "not a Tidemarrow demo (too large)");
 }
 
-TEST(DemoFile, AMissingFileCannotBeRead) {
-  Demo demo;
-  std::string detail;
-  EXPECT_NE(load("/nonexistent/folder/x.demo", demo, detail), Verdict::ok);
-  EXPECT_EQ(detail, "cannot read the demo");
+// Anything but a regular file is refused at once: a named pipe is never
+// waited on, a device never read.
+TEST(DemoFile, OnlyARegularFileIsRead) {
+  flow::TempDir dir;
+  const fs::path fifo = dir.path() / "pipe.demo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const struct {
+    std::string path;
+    const char* detail;
+  } cases[] = {
+      {"/nonexistent/folder/x.demo", "cannot read the demo (no such file)"},
+      {dir.path().string(), "cannot read the demo (not a regular file)"},
+      {fifo.string(), "cannot read the demo (not a regular file)"},
+      {"/dev/zero", "cannot read the demo (not a regular file)"},
+  };
+  for (const auto& c : cases) {
+    Demo demo;
+    std::string detail;
+    EXPECT_EQ(load(c.path, demo, detail), Verdict::not_a_demo) << c.path;
+    EXPECT_EQ(detail, c.detail) << c.path;
+  }
 }
 
 // ---- The pictures and sounds checksum ----------------------------------------------

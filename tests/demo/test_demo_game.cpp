@@ -60,7 +60,8 @@ TEST_F(DemoGame, AReplayGivesTheRecordedTraceAndSoundOnAnyClock) {
       run({"--replay", path("a.demo"), "--clock-start", "4294960000", "--seed", "1", "--script",
            other, "--trace", path("b.jsonl"), "--audio-out", path("b.wav")});
   ASSERT_EQ(replayed.exit_code, 0) << replayed.errors;
-  EXPECT_EQ(replayed.errors, "");
+  EXPECT_EQ(replayed.errors,
+            "tidemarrow: the demo's own seed and keys are used; --seed and --script are ignored\n");
   EXPECT_TRUE(read("a.jsonl") == read("b.jsonl"));
   EXPECT_TRUE(read("a.wav") == read("b.wav"));
 }

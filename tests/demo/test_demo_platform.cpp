@@ -304,8 +304,9 @@ TEST_F(DemoPlatform, ABadDemoIsRefusedBeforeAnythingOpens) {
   o.record_file = file("no/such/folder/a.demo");
   testing::internal::CaptureStderr();
   EXPECT_FALSE(platform::open(o));
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "tidemarrow: " + o.record_file + ": cannot write the demo\n");
+  EXPECT_EQ(
+      testing::internal::GetCapturedStderr(),
+      "tidemarrow: " + o.record_file + ": cannot write the demo: No such file or directory\n");
   EXPECT_TRUE(platform::demo_refused());
 
   EXPECT_TRUE(platform::open(headless()));
@@ -318,10 +319,11 @@ TEST_F(DemoPlatform, ARecordingIsAWholeDemoOnlyOnceClosed) {
   ASSERT_TRUE(platform::open(o));
   Game g;
   g.run(3);
+  // Until the recording is finished nothing has the demo's name.
+  EXPECT_FALSE(std::filesystem::exists(file("a.demo")));
+  platform::close();
   platform::demo::Demo demo;
   std::string detail;
-  EXPECT_EQ(platform::demo::load(file("a.demo"), demo, detail), platform::demo::Verdict::truncated);
-  platform::close();
   EXPECT_EQ(platform::demo::load(file("a.demo"), demo, detail), platform::demo::Verdict::ok)
       << detail;
 }

@@ -1,13 +1,20 @@
 // The high-score table: ranking a score into it, reading highscores.dat at
 // start-up, and saving it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "game/high_scores.h"
 #include "tests/flow/flow_util.h"
@@ -211,11 +218,177 @@ INSTANTIATE_TEST_SUITE_P(
                                      "highscores.dat"},
                       UnwritableCase{"missing_folder", [](const fs::path&) {},
                                      "no/such/folder/highscores.dat"},
-                      UnwritableCase{"directory_in_place_of_the_temporary",
+                      UnwritableCase{"link_to_a_device",
                                      [](const fs::path& dir) {
-                                       fs::create_directory(dir / "highscores.dat.tmp");
+                                       fs::create_symlink("/dev/null", dir / "highscores.dat");
                                      },
                                      "highscores.dat"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// --- Saving into a folder others can write to ------------------------------------
+
+// Whatever someone else left under the temporary file's name is neither
+// written through nor in the way: the table is saved, the victim of a planted
+// link keeps its bytes, a folder keeps its contents.
+TEST_F(HighScoreFile, SaveGoesPastWhatIsLeftUnderTheTemporaryName) {
+  const struct {
+    const char* name;
+    std::function<void(const fs::path& temporary, const fs::path& victim)> plant;
+  } cases[] = {
+      {"link_to_a_file", [](const fs::path& t, const fs::path& v) { fs::create_symlink(v, t); }},
+      {"hard_link_to_a_file",
+       [](const fs::path& t, const fs::path& v) { fs::create_hard_link(v, t); }},
+      {"dangling_link",
+       [](const fs::path& t, const fs::path& v) { fs::create_symlink(v.string() + ".new", t); }},
+      {"folder",
+       [](const fs::path& t, const fs::path&) {
+         fs::create_directory(t);
+         std::ofstream(t / "keep") << "x";
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    flow::TempDir folder;
+    const fs::path table = folder.path() / "highscores.dat";
+    const fs::path victim = folder.path() / "victim.txt";
+    write(victim, "the player's own file\n");
+    c.plant(folder.path() / "highscores.dat.tmp", victim);
+    const Table scores = {5, 4, 3, 2, 1, 0};
+    std::string error;
+    ASSERT_TRUE(save_high_score_table(scores.data(), table.string(), &error)) << error;
+    EXPECT_EQ(flow::read_file(table), "5\n4\n3\n2\n1\n");
+    EXPECT_EQ(flow::read_file(victim), "the player's own file\n");
+    EXPECT_FALSE(fs::exists(folder.path() / "victim.txt.new"));
+    if (fs::is_directory(folder.path() / "highscores.dat.tmp")) {
+      EXPECT_TRUE(fs::exists(folder.path() / "highscores.dat.tmp" / "keep"));
+    }
+  }
+}
+
+// The table keeps its mode (a read-only table stays read-only); a new one is
+// readable by all and writable by its owner, whatever the umask allows more.
+TEST_F(HighScoreFile, SaveKeepsTheTablesMode) {
+  const Table scores = {5, 4, 3, 2, 1, 0};
+  for (const fs::perms mode : {fs::perms(0600), fs::perms(0444), fs::perms(0640)}) {
+    write(file("highscores.dat"), "1\n");
+    fs::permissions(file("highscores.dat"), mode);
+    ASSERT_TRUE(save_high_score_table(scores.data(), "highscores.dat"));
+    EXPECT_EQ(fs::status(file("highscores.dat")).permissions(), mode);
+    fs::remove(file("highscores.dat"));
+  }
+  const mode_t old_mask = ::umask(0);
+  const bool saved = save_high_score_table(scores.data(), "highscores.dat");
+  ::umask(old_mask);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(fs::status(file("highscores.dat")).permissions(), fs::perms(0644));
+}
+
+// A table that is a link is replaced by the table itself: the file it named
+// is left as it was.
+TEST_F(HighScoreFile, ALinkedTableIsReplacedNotFollowed) {
+  write(file("elsewhere.dat"), "9\n8\n");
+  fs::create_symlink("elsewhere.dat", file("highscores.dat"));
+  int32_t table[6] = {9, 8, 0, 0, 0, 0};
+  ASSERT_TRUE(rank_and_save_score(table, 7, "highscores.dat"));
+  EXPECT_FALSE(fs::is_symlink(file("highscores.dat")));
+  EXPECT_EQ(flow::read_file(file("highscores.dat")), "9\n8\n7\n0\n0\n");
+  EXPECT_EQ(flow::read_file(file("elsewhere.dat")), "9\n8\n");
+}
+
+// The score is ranked into the table as saved by now, not as read at
+// start-up; a table that cannot be read counts as the start-up one.
+TEST_F(HighScoreFile, RankingUsesTheTableAsSavedNow) {
+  int32_t table[6] = {50, 40, 0, 0, 0, 0};        // read at start-up
+  write(file("highscores.dat"), "60\n45\n40\n");  // another game saved meanwhile
+  ASSERT_TRUE(rank_and_save_score(table, 42, "highscores.dat"));
+  EXPECT_EQ(flow::read_file(file("highscores.dat")), "60\n45\n42\n40\n0\n");
+  EXPECT_EQ(std::vector<int32_t>(table, table + 5), (std::vector<int32_t>{60, 45, 42, 40, 0}));
+
+  fs::remove(file("highscores.dat"));
+  int32_t kept[6] = {50, 40, 0, 0, 0, 0};
+  ASSERT_TRUE(rank_and_save_score(kept, 45, "highscores.dat"));
+  EXPECT_EQ(flow::read_file(file("highscores.dat")), "50\n45\n40\n0\n0\n");
+}
+
+// Games ending at the same moment, each with the table it read at start-up:
+// every score is kept.
+TEST_F(HighScoreFile, GamesEndingAtOnceAllKeepTheirScores) {
+  constexpr int kGames = 6;
+  for (int round = 0; round < 3; ++round) {
+    write(file("highscores.dat"), "");
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    std::vector<pid_t> children;
+    for (int g = 0; g < kGames; ++g) {
+      const pid_t pid = ::fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(go[1]);
+        char byte;
+        if (::read(go[0], &byte, 1) < 0) ::_exit(3);  // all start together
+        int32_t table[6] = {};
+        ::_exit(rank_and_save_score(table, 10 * (g + 1), "highscores.dat") ? 0 : 1);
+      }
+      children.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(go[1]);  // the end of the pipe starts them all
+    for (const pid_t pid : children) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    EXPECT_EQ(flow::read_file(file("highscores.dat")), "60\n50\n40\n30\n20\n") << "round " << round;
+  }
+}
+
+// Something else holding the folder's lock delays a save by a few seconds at
+// most; the save then gives up, saying why, and the old table stays. The wait
+// never holds off a signal.
+TEST_F(HighScoreFile, AForeignLockDelaysASaveBriefly) {
+  write(file("highscores.dat"), "1\n");
+  const int held = ::open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::flock(held, LOCK_EX);
+    ::pause();
+    ::_exit(0);
+  }
+  ::close(held);
+  // Until the holder has the lock, a try of our own succeeds.
+  for (int i = 0; i < 500; ++i) {
+    const int probe = ::open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
+    const bool free = ::flock(probe, LOCK_EX | LOCK_NB) == 0;
+    ::close(probe);
+    if (!free) break;
+    ::usleep(10000);
+  }
+  const Table scores = {5, 4, 3, 2, 1, 0};
+  std::string error;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(save_high_score_table(scores.data(), "highscores.dat", &error));
+  const auto waited = std::chrono::steady_clock::now() - start;
+  EXPECT_LT(waited, std::chrono::seconds(10));
+  EXPECT_NE(error.find("locked"), std::string::npos) << error;
+  EXPECT_EQ(flow::read_file(file("highscores.dat")), "1\n");
+
+  // A second saver, stopped by SIGTERM while it waits, dies at once.
+  const pid_t saver = ::fork();
+  ASSERT_GE(saver, 0);
+  if (saver == 0) {
+    ::_exit(save_high_score_table(scores.data(), "highscores.dat") ? 0 : 1);
+  }
+  ::usleep(300 * 1000);
+  const auto signalled = std::chrono::steady_clock::now();
+  ::kill(saver, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(::waitpid(saver, &status, 0), saver);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+  EXPECT_LT(std::chrono::steady_clock::now() - signalled, std::chrono::seconds(1));
+  ::kill(holder, SIGKILL);
+  ::waitpid(holder, &status, 0);
+}
 
 }  // namespace

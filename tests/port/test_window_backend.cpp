@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -409,6 +411,42 @@ TEST_F(WindowBackend, F12SavesTheVisibleFrameWithATimeStampedName) {
   EXPECT_EQ((std::array<int, 3>{off_row[0], off_row[1], off_row[2]}),
             (std::array<int, 3>{0, 0, 0}));
   SDL_FreeSurface(rgb);
+}
+
+// A huge mappings file is read only in part (start-up must not stall on it),
+// whole lines only, and saying so; a small one whole and silently; a pipe not
+// at all.
+TEST(GamepadMappings, AHugeFileIsCapped) {
+  TempDir dir;
+  const std::string line =
+      "03000000de280000ff11000001000000,Steam Virtual Gamepad,a:b0,b:b1,platform:Linux,\n";
+  std::string huge;
+  for (int i = 0; i < 200000; ++i) huge += line;
+  const struct {
+    const char* name;
+    std::string contents;
+    size_t expected_lines;
+    bool said;
+  } cases[] = {
+      {"small", line + line, 2, false},
+      {"200000_lines", huge, 5000, true},
+      {"one_long_line", std::string(3 << 20, 'x'), 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = (dir.path() / c.name).string();
+    std::ofstream(file, std::ios::binary) << c.contents;
+    testing::internal::CaptureStderr();
+    const std::string read = platform::read_gamepad_mappings(file);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(static_cast<size_t>(std::count(read.begin(), read.end(), '\n')), c.expected_lines);
+    EXPECT_TRUE(read.empty() || read.back() == '\n');
+    EXPECT_EQ(read, c.contents.substr(0, read.size()));
+    EXPECT_EQ(said.empty(), !c.said) << said;
+  }
+  const std::filesystem::path fifo = dir.path() / "pipe.txt";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(platform::read_gamepad_mappings(fifo.string()), "");
 }
 
 }  // namespace
