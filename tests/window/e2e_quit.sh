@@ -32,17 +32,17 @@ run_case() {
     sleep 0.05
   done
   sleep "$seconds"
-  local start
-  start=$(date +%s%N)
+  # A watchdog for a game that does not end; the timing uses bash's own
+  # clock and wait, so that no process started meanwhile adds to it.
+  (sleep 10; kill -KILL "$pid" 2>/dev/null) &
+  local watchdog=$! start=${EPOCHREALTIME/./}
   if [ "$action" = close ]; then "$X_CLOSE" "$id"; else kill -s "$action" "$pid"; fi
-  for _ in $(seq 1000); do kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
   local code=0
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid"
-    code=timeout
-  fi
   wait "$pid" || code=$?
-  echo "exit=$code ms=$((($(date +%s%N) - start) / 1000000))" >"$WORK/$name.result"
+  local end=${EPOCHREALTIME/./}
+  kill "$watchdog" 2>/dev/null || true
+  [ "$code" = 137 ] && code=timeout
+  echo "exit=$code ms=$(((end - start) / 1000))" >"$WORK/$name.result"
 }
 
 lane_a=(
