@@ -35,8 +35,16 @@ run_case() {
   # A watchdog for a game that does not end; the timing uses bash's own
   # clock and wait, so that no process started meanwhile adds to it.
   (sleep 10; kill -KILL "$pid" 2>/dev/null) &
-  local watchdog=$! start=${EPOCHREALTIME/./}
-  if [ "$action" = close ]; then "$X_CLOSE" "$id"; else kill -s "$action" "$pid"; fi
+  # The close box counts as clicked once x_close has sent the window
+  # manager's message (when it returns), a signal once it is sent.
+  local watchdog=$! start
+  if [ "$action" = close ]; then
+    "$X_CLOSE" "$id"
+    start=${EPOCHREALTIME/./}
+  else
+    start=${EPOCHREALTIME/./}
+    kill -s "$action" "$pid"
+  fi
   local code=0
   wait "$pid" || code=$?
   local end=${EPOCHREALTIME/./}
