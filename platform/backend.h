@@ -42,9 +42,9 @@ Backend* make_window_backend();
 // Common services the backends call.
 // Queues a window message for the game's loop.
 void queue_message(Message message);
-// True once a close has waited too long for the game's loop to take it (the
-// game sits in a screen): the backend's waits return at once, and the next
-// one stops the run.
+// True once a close is queued and the game's loop has not turned for a while
+// (the game sits in a screen): the backend's waits return at once, and the
+// next one stops the run.
 bool quit_due();
 // Fills `frames` stereo frames from the game's mixer, with volume and mute.
 void mix_audio(int16_t* out, int frames);

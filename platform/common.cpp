@@ -91,14 +91,14 @@ std::atomic<int> volume{100};
 std::atomic<bool> muted{false};
 
 // Quitting from anywhere. The close box's message is taken by the game's loop
-// once a pass; while the game sits in a screen or a long wait, the loop does
-// not turn, so a close (or a signal, which the backend turns into one) that
-// the loop has not taken within this long stops the run at the next wait
-// instead, and the entry point shuts down as after --max-ms.
+// once a pass, every 33 ms in a level; while the game sits in a screen or a
+// long wait, the loop does not turn. So once a close is queued (or a signal,
+// which the backend turns into one) and the loop has not turned for this
+// long, the next wait stops the run instead, and the entry point shuts down
+// as after --max-ms. A screen that has held the game for longer stops at once.
 using SteadyClock = std::chrono::steady_clock;
-constexpr auto kQuitGrace = std::chrono::milliseconds(60);
+constexpr auto kQuitGrace = std::chrono::milliseconds(100);
 bool quit_requested = false;
-SteadyClock::time_point quit_requested_at{};
 SteadyClock::time_point last_peek_at{};
 
 void take_due_screenshots_ms() {
@@ -343,7 +343,7 @@ bool demo_refused() {
 
 bool quit_due() {
   if (!quit_requested) return false;
-  return SteadyClock::now() - std::max(quit_requested_at, last_peek_at) >= kQuitGrace;
+  return SteadyClock::now() - last_peek_at >= kQuitGrace;
 }
 
 void report_run_failure() {
@@ -399,6 +399,7 @@ bool open_with(Backend* chosen, const Options& options) {
   pending_ups.clear();
   messages.clear();
   quit_requested = false;
+  last_peek_at = {};
   pass_number = 0;
   volume = options.volume;
   muted = options.mute;
@@ -589,10 +590,7 @@ void queue_message(Message message) {
   // The close box is one message however often it is clicked before the
   // loop takes it.
   if (message == Message::close) {
-    if (!quit_requested) {
-      quit_requested = true;
-      quit_requested_at = SteadyClock::now();
-    }
+    quit_requested = true;
     for (Message m : messages)
       if (m == Message::close) return;
   }

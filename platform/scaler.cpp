@@ -66,14 +66,29 @@ void Scaler::draw_whole(const uint16_t* pixels, int pitch_bytes, int w, int h, i
     const auto* src = reinterpret_cast<const uint16_t*>(
         reinterpret_cast<const uint8_t*>(pixels) + static_cast<size_t>(y / whole) * pitch_bytes);
     auto* row = reinterpret_cast<uint32_t*>(base + static_cast<size_t>(y) * target_pitch);
-    if (whole == 1) {
-      for (int x = 0; x < out_w; ++x) row[x] = lut_[src[x]];
-    } else {
-      int x = 0;
-      for (int sx = 0; x < out_w; ++sx) {
-        const uint32_t c = lut_[src[sx]];
-        for (int r = 0; r < whole && x < out_w; ++r) row[x++] = c;
-      }
+    const int full = out_w / whole;  // source pixels whose cells fit whole
+    switch (whole) {
+      case 1:
+        for (int x = 0; x < out_w; ++x) row[x] = lut_[src[x]];
+        break;
+      case 2:
+        widen<2>(src, row, full);
+        break;
+      case 3:
+        widen<3>(src, row, full);
+        break;
+      case 4:
+        widen<4>(src, row, full);
+        break;
+      case 5:
+        widen<5>(src, row, full);
+        break;
+      default:
+        for (int sx = 0; sx < full; ++sx) std::fill_n(row + sx * whole, whole, lut_[src[sx]]);
+        break;
+    }
+    if (whole > 1) {
+      for (int x = full * whole; x < out_w; ++x) row[x] = lut_[src[x / whole]];
     }
     for (int r = 1; r < whole && y + r < out_h; ++r) {
       std::memcpy(base + static_cast<size_t>(y + r) * target_pitch, row,

@@ -46,6 +46,14 @@ class Scaler {
  private:
   void draw_whole(const uint16_t* pixels, int pitch_bytes, int w, int h, int whole, uint8_t* base,
                   int target_pitch, int max_w, int max_h);
+  // One row of `count` source pixels, each `N` times.
+  template <int N>
+  void widen(const uint16_t* src, uint32_t* row, int count) const {
+    for (int sx = 0; sx < count; ++sx) {
+      const uint32_t c = lut_[src[sx]];
+      for (int r = 0; r < N; ++r) row[sx * N + r] = c;
+    }
+  }
   std::vector<uint32_t> lut_;
   uint32_t format_ = 0;
   SDL_Surface* step_ = nullptr;  // the frame at the whole factor, for the smooth step

@@ -26,7 +26,11 @@ void install_quit_handlers() {
   installed = true;
   struct sigaction action {};
   action.sa_handler = on_quit_signal;
+  // The other two wait while the handler runs, so that a second request
+  // arriving with the first finds the default course already in place.
   sigemptyset(&action.sa_mask);
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
+    sigaddset(&action.sa_mask, signal_number);
   action.sa_flags = SA_RESTART;
   for (const int signal_number : {SIGINT, SIGTERM, SIGHUP})
     sigaction(signal_number, &action, nullptr);

@@ -204,8 +204,8 @@ TEST_F(WindowPolish, ALevelTakesTheCloseBoxAsItsMessage) {
       platform::wait_clock(platform::ticks(), 33);
     }
   });
-  EXPECT_EQ(taken, (std::vector<platform::Message>{platform::Message::close,
-                                                   platform::Message::quit}));
+  EXPECT_EQ(taken,
+            (std::vector<platform::Message>{platform::Message::close, platform::Message::quit}));
 }
 
 TEST_F(WindowPolish, NoticesShowInTheWindowOnlyAndGoAway) {

@@ -2,17 +2,18 @@
 # Quitting from anywhere, in a real window under a window manager: the close
 # box and SIGINT, SIGTERM and SIGHUP end the game with exit code 0 within
 # half a second on the first story page, on a briefing, in a level and on the
-# game-over picture, none of which waits for SPACE first. The runs go side
-# by side to keep the test short.
+# game-over picture, none of which waits for SPACE first. The runs go in two
+# lanes side by side, to keep the test short without crowding the machine.
 set -euo pipefail
 GAME=$1 X_CLOSE=$2
 source "$(dirname "$0")/xvfb_env.sh"
 start_wm
 
-# SPACE through the intro's pages to the first briefing (shown from about
-# 15 s), SPACE held through the intro and briefing then let go: level 1, lost
-# (seed 1, no keys) at about 28 s, leaving the game on the game-over picture.
-printf '9500ms tap SPACE\n12200ms tap SPACE\n13000ms tap SPACE\n13800ms tap SPACE\n14600ms tap SPACE\n' \
+# Page 1 shows from about 9 s (later on a busy machine). SPACE through the
+# intro's pages to the first briefing (shown from about 18 s); SPACE held
+# through the intro and briefing then let go: level 1, lost (seed 1, no keys)
+# at about 28 s, leaving the game on the game-over picture.
+printf '12000ms tap SPACE\n15000ms tap SPACE\n16000ms tap SPACE\n17000ms tap SPACE\n18000ms tap SPACE\n' \
   >"$WORK/to_briefing"
 printf 'f1 down SPACE\nf2 up SPACE\n' >"$WORK/to_game_over"
 : >"$WORK/none"
@@ -31,35 +32,45 @@ run_case() {
     sleep 0.05
   done
   sleep "$seconds"
-  local start
-  start=$(date +%s%N)
-  if [ "$action" = close ]; then "$X_CLOSE" "$id"; else kill -s "$action" "$pid"; fi
-  for _ in $(seq 1000); do kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
-  local code=0
-  if kill -0 "$pid" 2>/dev/null; then
-    kill -KILL "$pid"
-    code=timeout
+  # A watchdog for a game that does not end; the timing uses bash's own
+  # clock and wait, so that no process started meanwhile adds to it.
+  (sleep 10; kill -KILL "$pid" 2>/dev/null) &
+  # The close box counts as clicked once x_close has sent the window
+  # manager's message (when it returns), a signal once it is sent.
+  local watchdog=$! start
+  if [ "$action" = close ]; then
+    "$X_CLOSE" "$id"
+    start=${EPOCHREALTIME/./}
+  else
+    start=${EPOCHREALTIME/./}
+    kill -s "$action" "$pid"
   fi
+  local code=0
   wait "$pid" || code=$?
-  echo "exit=$code ms=$((($(date +%s%N) - start) / 1000000))" >"$WORK/$name.result"
+  local end=${EPOCHREALTIME/./}
+  kill "$watchdog" 2>/dev/null || true
+  [ "$code" = 137 ] && code=timeout
+  echo "exit=$code ms=$(((end - start) / 1000))" >"$WORK/$name.result"
 }
 
-cases=(
-  "page1_close none 10.5 close"
-  "page1_sigint none 10.5 INT"
-  "briefing_close to_briefing 17 close"
-  "briefing_sigterm to_briefing 17 TERM"
+lane_a=(
+  "page1_close none 12 close"
+  "page1_sigint none 12 INT"
+  "briefing_close to_briefing 21 close"
+  "briefing_sigterm to_briefing 21 TERM"
+)
+lane_b=(
   "level_sighup to_game_over 20 HUP"
   "game_over_close to_game_over 36 close"
   "game_over_sigint to_game_over 36 INT"
 )
-pids=()
-for c in "${cases[@]}"; do
-  # shellcheck disable=SC2086
-  run_case $c &
-  pids+=($!)
-done
-for p in "${pids[@]}"; do wait "$p"; done
+# shellcheck disable=SC2086
+run_lane() { for c in "$@"; do run_case $c; done; }
+run_lane "${lane_a[@]}" &
+lane_pid=$!
+run_lane "${lane_b[@]}"
+wait "$lane_pid"
+cases=("${lane_a[@]}" "${lane_b[@]}")
 
 fail=0
 for c in "${cases[@]}"; do

@@ -8,11 +8,11 @@
 # In a window the pointer hides after two seconds without movement, and a
 # --scale too large for the screen is reduced with one line saying so.
 set -euo pipefail
-SCREEN=$1 GAME=$2 X_CURSOR=$3
-export XVFB_SCREEN="${SCREEN}x24"
+SCREEN_SIZE=$1 GAME=$2 X_CURSOR=$3
+export XVFB_SCREEN="${SCREEN_SIZE}x24"
 source "$(dirname "$0")/xvfb_env.sh"
 start_wm
-SW=${SCREEN%x*} SH=${SCREEN#*x}
+SW=${SCREEN_SIZE%x*} SH=${SCREEN_SIZE#*x}
 fail=0
 
 # Compares the root window's picture with the game's frame (raw RGB files).
@@ -54,10 +54,10 @@ PY
 root_shot() { import -window root "$WORK/$1.png" && convert "$WORK/$1.png" "rgb:$WORK/$1.rgb"; }
 
 # --- Fullscreen: page 1 of the story, which waits for SPACE ----------------------
-"$GAME" --fullscreen --seed 3 --screenshot "9800ms:$WORK/frame.png" >"$WORK/full.log" 2>&1 &
+"$GAME" --fullscreen --seed 3 --screenshot "14000ms:$WORK/frame.png" >"$WORK/full.log" 2>&1 &
 GAME_PID=$!
 wait_window >/dev/null
-sleep 11
+sleep 16
 convert "$WORK/frame.png" "rgb:$WORK/frame.rgb"
 root_shot base
 check_picture "$WORK/base.rgb" "$WORK/frame.rgb" || fail=1
@@ -94,7 +94,7 @@ wait_exit "$GAME_PID" 10
 # The game's own screenshot, taken before the overlays, is the frame a run
 # with no overlays at all takes at the same moment.
 cp "$WORK/frame.png" "$WORK/frame_with_overlays.png"
-"$GAME" --seed 3 --screenshot "9800ms:$WORK/frame.png" --max-ms 10000 >/dev/null 2>&1
+"$GAME" --seed 3 --screenshot "14000ms:$WORK/frame.png" --max-ms 14500 >/dev/null 2>&1
 convert "$WORK/frame.png" "rgb:$WORK/plain.rgb"
 convert "$WORK/frame_with_overlays.png" "rgb:$WORK/with.rgb"
 cmp -s "$WORK/plain.rgb" "$WORK/with.rgb" || { echo "the game's screenshots differ"; fail=1; }
@@ -110,7 +110,7 @@ geometry=$(xwininfo -id "$id")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
 height=$(awk '/Height:/ {print $2}' <<<"$geometry")
 { [ "$width" -le "$SW" ] && [ "$height" -le "$SH" ] && [ $((width % 640)) = 0 ]; } ||
-  { echo "window ${width}x${height} on a ${SCREEN} screen"; fail=1; }
+  { echo "window ${width}x${height} on a ${SCREEN_SIZE} screen"; fail=1; }
 eval "$(xdotool getwindowgeometry --shell "$id")"
 xdotool mousemove $((X + 50)) $((Y + 50)); sleep 0.2
 xdotool mousemove $((X + 60)) $((Y + 60)); sleep 0.3
@@ -124,5 +124,5 @@ wait_exit "$GAME_PID" 10
 [ "$EXIT_CODE" = 0 ] || { echo "window run: exit $EXIT_CODE"; fail=1; }
 GAME_PID=
 
-[ $fail = 0 ] && echo "e2e_screen $SCREEN: ok"
+[ $fail = 0 ] && echo "e2e_screen $SCREEN_SIZE: ok"
 exit $fail

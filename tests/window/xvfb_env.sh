@@ -61,7 +61,7 @@ wait_exit() {
 start_wm() {
   openbox --sm-disable >"$WORK/wm.log" 2>&1 &
   WM_PID=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 400); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
     sleep 0.05
   done
