@@ -3,11 +3,6 @@
 // choice between a new game (SPACE) and quitting (Escape).
 #include "game/high_scores.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +16,7 @@
 #include "game/player_ship.h"
 #include "game/story_screens.h"
 #include "game/system.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 
@@ -70,14 +66,6 @@ int read_number(std::istream& in, int32_t* value) {
   return 1;
 }
 
-// Creates the file empty when it does not exist; an existing file is left as
-// it is.
-void create_if_missing(const std::string& path) {
-  // Non-blocking: a named pipe in its place must not hold the game up.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd >= 0) ::close(fd);
-}
-
 }  // namespace
 
 int read_high_score_numbers(std::istream& in, int32_t table[6]) {
@@ -94,10 +82,11 @@ int read_high_score_numbers(std::istream& in, int32_t table[6]) {
 
 void read_high_scores() {
   const std::string& path = high_score_path();
-  create_if_missing(path);
+  platform::create_file_if_missing(path);
   high_score_stream.clear();
   // Only a regular file is read: a named pipe would never end.
-  if (!platform::is_irregular_file(path.c_str())) high_score_stream.open(path);
+  if (!platform::is_irregular_file(path.c_str()))
+    high_score_stream.open(platform::path_from_utf8(path));
   if (high_score_stream.is_open()) read_high_score_numbers(high_score_stream, high_scores);
   high_score_stream.close();
   // A demo holds the table its game started from.
@@ -115,89 +104,10 @@ void rank_score(int32_t table[6], int32_t score) {
   }
 }
 
-namespace {
-
-bool write_all(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Opens the temporary file and takes its lock, so that two games saving at
-// once do not write into each other's file. The lock is only good while the
-// path still names the locked file: another game may have renamed it into
-// place meanwhile, and then we start over with a fresh one.
-int open_locked(const std::string& path) {
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return -1;
-    int locked;
-    do {
-      locked = ::flock(fd, LOCK_EX);
-    } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-      if (errno == ENOLCK || errno == EOPNOTSUPP) return fd;  // no locks here: write unlocked
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-      return -1;
-    }
-    struct stat held, named;
-    if (::fstat(fd, &held) == 0 && ::stat(path.c_str(), &named) == 0 &&
-        held.st_dev == named.st_dev && held.st_ino == named.st_ino) {
-      return fd;
-    }
-    ::close(fd);
-  }
-  errno = EBUSY;
-  return -1;
-}
-
-void sync_folder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
-
 bool save_high_score_table(const int32_t table[6], const std::string& path) {
-  const std::filesystem::path target(path);
-  const std::string temporary = path + ".tmp";
-  char text[5 * 12 + 1];
-  int length = 0;
-  for (int i = 0; i < 5; ++i) {
-    length += std::snprintf(text + length, sizeof text - static_cast<size_t>(length), "%d\n",
-                            static_cast<int>(table[i]));
-  }
-
-  const int fd = open_locked(temporary);
-  if (fd < 0) return false;
-  bool ok = ::ftruncate(fd, 0) == 0 && write_all(fd, text, static_cast<size_t>(length)) &&
-            ::fsync(fd) == 0;
-  int error = errno;
-  // Renamed while still locked, so that a game waiting for the lock sees
-  // that the name has moved on.
-  if (ok) {
-    ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    error = errno;
-  }
-  if (ok) {
-    sync_folder(target.parent_path());
-  } else {
-    ::unlink(temporary.c_str());
-  }
-  ::close(fd);
-  errno = error;
-  return ok;
+  std::string text;
+  for (int i = 0; i < 5; ++i) text += std::to_string(table[i]) + "\n";
+  return platform::replace_file(path, text);
 }
 
 // --- The screens ---------------------------------------------------------------

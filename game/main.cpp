@@ -1,8 +1,6 @@
 // Tidemarrow's entry point: reads the command line, finds the data folder and
 // the player's files, reads the settings, brings the platform up and runs
 // the game.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,8 +10,12 @@
 #include "game/shell.h"
 #include "game/trace.h"
 #include "platform/config.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#ifdef _WIN32
+#include "platform/win32.h"
+#endif
 
 namespace {
 
@@ -32,7 +34,7 @@ void print_file_places(const platform::Options& options, const platform::Places&
     std::printf("settings:         %s (not read by --headless, --script or --replay runs)\n",
                 config.c_str());
   } else {
-    const bool missing = access(config.c_str(), F_OK) != 0;
+    const bool missing = !platform::file_exists(config);
     std::printf("settings:         %s%s\n", config.c_str(),
                 !missing       ? ""
                 : default_file ? " (written with the defaults on the first run in a window)"
@@ -51,6 +53,9 @@ void make_absolute(std::string& path, const std::string& base) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  platform::start_windows_process(&argc, &argv);
+#endif
   platform::Options options;
   const int parsed = platform::parse_command_line(argc, argv, options);
   if (parsed == 1) return 0;
@@ -58,7 +63,8 @@ int main(int argc, char** argv) {
 
   const platform::PlaceInputs inputs = platform::current_place_inputs(options.data_dir);
   const platform::Places places = platform::choose_places(inputs);
-  if (!options.data_dir.empty() && !std::filesystem::is_directory(places.data_folder)) {
+  if (!options.data_dir.empty() &&
+      !std::filesystem::is_directory(platform::path_from_utf8(places.data_folder))) {
     std::fprintf(stderr, "tidemarrow: --data-dir: %s is not a folder (see --help)\n",
                  options.data_dir.c_str());
     return 2;
@@ -86,7 +92,9 @@ int main(int argc, char** argv) {
   if (platform::settings_file_applies(options)) {
     const bool default_file = options.config_file.empty();
     std::error_code error;
-    first_run = default_file && !std::filesystem::exists(places.config_file, error) && !error;
+    first_run = default_file &&
+                !std::filesystem::exists(platform::path_from_utf8(places.config_file), error) &&
+                !error;
     const platform::Settings settings =
         first_run ? platform::Settings()
                   : platform::load_settings(default_file ? places.config_file : options.config_file,
@@ -106,7 +114,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "tidemarrow: cannot create %s for the high scores\n",
                    places.user_folder.c_str());
     }
-    if (chdir(places.data_folder.c_str()) != 0) {
+    if (!platform::change_directory(places.data_folder)) {
       std::fprintf(stderr, "tidemarrow: cannot enter the data folder %s: %s\n",
                    places.data_folder.c_str(), std::strerror(errno));
       return 1;
