@@ -1,0 +1,29 @@
+# The Windows build (cross-built with cmake/mingw-w64-x86_64.cmake): a GUI exe
+# with the game's icon, a version resource and a manifest (DPI awareness,
+# UTF-8 as the process's code page), the C and C++ runtimes linked in. The
+# pictures, sounds, font and icons come from a native build: TM_NATIVE_BUILD.
+set(TM_NATIVE_BUILD "${CMAKE_SOURCE_DIR}/build" CACHE PATH "The native build that made the data")
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+
+set(TM_ICON_PNGS)
+foreach(size 16 32 48 64 128 256)
+  list(APPEND TM_ICON_PNGS ${TM_NATIVE_BUILD}/icons/hicolor/${size}x${size}/apps/tidemarrow.png)
+endforeach()
+add_custom_command(
+  OUTPUT ${CMAKE_BINARY_DIR}/tidemarrow.ico
+  COMMAND Python3::Interpreter ${CMAKE_SOURCE_DIR}/scripts/windows/make_ico.py
+          ${CMAKE_BINARY_DIR}/tidemarrow.ico ${TM_ICON_PNGS}
+  DEPENDS ${CMAKE_SOURCE_DIR}/scripts/windows/make_ico.py ${TM_ICON_PNGS}
+  COMMENT "Packing the Windows icon")
+
+string(REPLACE "." "," TM_VERSION_COMMAS "${PROJECT_VERSION}.0")
+configure_file(${CMAKE_SOURCE_DIR}/dist/windows/tidemarrow.rc.in ${CMAKE_BINARY_DIR}/tidemarrow.rc @ONLY)
+configure_file(${CMAKE_SOURCE_DIR}/dist/windows/tidemarrow.manifest ${CMAKE_BINARY_DIR}/tidemarrow.manifest
+               COPYONLY)
+set_source_files_properties(${CMAKE_BINARY_DIR}/tidemarrow.rc PROPERTIES OBJECT_DEPENDS
+                            "${CMAKE_BINARY_DIR}/tidemarrow.ico;${CMAKE_BINARY_DIR}/tidemarrow.manifest")
+target_sources(tidemarrow PRIVATE ${CMAKE_BINARY_DIR}/tidemarrow.rc)
+# No MinGW DLL left to find on a clean Windows: libgcc, libstdc++ and
+# winpthread are linked in. SDL2's flags make it a GUI (no console) exe.
+target_link_options(tidemarrow PRIVATE -static-libgcc -static-libstdc++ -mwindows)
+target_link_libraries(tidemarrow PRIVATE -Wl,-Bstatic -lwinpthread -Wl,-Bdynamic)
