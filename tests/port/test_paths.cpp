@@ -201,12 +201,16 @@ TEST(AppData, HoldsEveryPlayerFileWhenSet) {
     platform::PlaceInputs in;
     in.working_dir = (root / "cwd").string();
     fs::create_directories(in.working_dir);
+    // The data beside the exe, as the zip lays it out.
+    fs::create_directories(root / "game" / "graphics");
+    in.exe_dir = (root / "game").string();
     in.xdg_data_home = (root / "xdg-data").string();
     in.xdg_config_home = (root / "xdg-config").string();
     in.home = (root / "home").string();
     in.appdata = (root / user / "AppData").string();
     const platform::Places places = platform::choose_places(in);
     const std::string folder = (root / user / "AppData" / "Tidemarrow").string();
+    EXPECT_EQ(places.data_folder, (root / "game").string()) << user;
     EXPECT_EQ(places.user_folder, folder) << user;
     EXPECT_EQ(places.config_file, folder + "/tidemarrow.conf") << user;
     EXPECT_EQ(places.high_scores, folder + "/highscores.dat") << user;
