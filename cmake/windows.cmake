@@ -15,6 +15,8 @@ add_custom_command(
           ${CMAKE_BINARY_DIR}/tidemarrow.ico ${TM_ICON_PNGS}
   DEPENDS ${CMAKE_SOURCE_DIR}/scripts/windows/make_ico.py ${TM_ICON_PNGS}
   COMMENT "Packing the Windows icon")
+add_custom_target(tm_windows_icon DEPENDS ${CMAKE_BINARY_DIR}/tidemarrow.ico)
+add_dependencies(tidemarrow tm_windows_icon)
 
 string(REPLACE "." "," TM_VERSION_COMMAS "${PROJECT_VERSION}.0")
 configure_file(${CMAKE_SOURCE_DIR}/dist/windows/tidemarrow.rc.in ${CMAKE_BINARY_DIR}/tidemarrow.rc @ONLY)
@@ -25,5 +27,21 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/tidemarrow.rc PROPERTIES OBJECT_
 target_sources(tidemarrow PRIVATE ${CMAKE_BINARY_DIR}/tidemarrow.rc)
 # No MinGW DLL left to find on a clean Windows: libgcc, libstdc++ and
 # winpthread are linked in. SDL2's flags make it a GUI (no console) exe.
-target_link_options(tidemarrow PRIVATE -static-libgcc -static-libstdc++ -mwindows)
-target_link_libraries(tidemarrow PRIVATE -Wl,-Bstatic -lwinpthread -Wl,-Bdynamic)
+# (-static: the SDL2 DLLs are linked through their import libraries by full
+# path, which it does not touch.)
+target_link_options(tidemarrow PRIVATE -static -static-libgcc -static-libstdc++ -mwindows)
+# The game has its own main(), not renamed to SDL_main by SDL's flags and
+# headers: SDL2main's WinMain is left out.
+target_compile_definitions(tidemarrow PRIVATE SDL_MAIN_HANDLED)
+foreach(target PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE)
+  get_target_property(libs ${target} INTERFACE_LINK_LIBRARIES)
+  if(libs)
+    list(FILTER libs EXCLUDE REGEX "SDL2main")
+    set_target_properties(${target} PROPERTIES INTERFACE_LINK_LIBRARIES "${libs}")
+  endif()
+  get_target_property(flags ${target} INTERFACE_COMPILE_OPTIONS)
+  if(flags)
+    list(FILTER flags EXCLUDE REGEX "^-Dmain=SDL_main$")
+    set_target_properties(${target} PROPERTIES INTERFACE_COMPILE_OPTIONS "${flags}")
+  endif()
+endforeach()

@@ -139,4 +139,10 @@ bool replace_file(const std::string& path, const std::string& contents) {
   return ok;
 }
 
+std::tm local_time(std::time_t seconds) {
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return local;
+}
+
 }  // namespace platform

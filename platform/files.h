@@ -4,6 +4,7 @@
 // through the wide-character API.
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 
@@ -30,5 +31,8 @@ void create_file_if_missing(const std::string& path);
 // time, are flushed to the disk, and the temporary file is then renamed over
 // `path`. False, with errno set, on failure (the old file is then untouched).
 bool replace_file(const std::string& path, const std::string& contents);
+
+// The local time of `seconds` (for the names of screenshot files).
+std::tm local_time(std::time_t seconds);
 
 }  // namespace platform

@@ -220,4 +220,10 @@ bool replace_file(const std::string& path, const std::string& contents) {
   return ok;
 }
 
+std::tm local_time(std::time_t seconds) {
+  std::tm local{};
+  localtime_s(&local, &seconds);
+  return local;
+}
+
 }  // namespace platform

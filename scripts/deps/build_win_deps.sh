@@ -72,6 +72,19 @@ t0=$SECONDS
 mkdir -p "$stage/lib" "$stage/include"
 cp "$work/build/zlib/libzlibstatic.a" "$stage/lib/libz.a"
 cp "$(src zlib)/zlib.h" "$work/build/zlib/zconf.h" "$stage/include/"
+mkdir -p "$stage/lib/pkgconfig"
+zlib_version=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$stage/include/zlib.h")
+cat >"$stage/lib/pkgconfig/zlib.pc" <<PC
+prefix=$stage
+libdir=\${prefix}/lib
+includedir=\${prefix}/include
+
+Name: zlib
+Description: zlib compression library
+Version: $zlib_version
+Libs: -L\${libdir} -lz
+Cflags: -I\${includedir}
+PC
 echo "build_win_deps: zlib built in $((SECONDS - t0)) s" >&2
 build libpng "$(src libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
   -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$stage/lib/libz.a" -DZLIB_INCLUDE_DIR="$stage/include"
