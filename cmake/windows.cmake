@@ -45,3 +45,12 @@ foreach(target PkgConfig::SDL2 PkgConfig::SDL2_TTF PkgConfig::SDL2_IMAGE)
     set_target_properties(${target} PROPERTIES INTERFACE_COMPILE_OPTIONS "${flags}")
   endif()
 endforeach()
+# The DLLs beside the exe, so that it runs from the build folder.
+set(TM_WINDOWS_DLLS)
+foreach(dll SDL2.dll SDL2_ttf.dll SDL2_image.dll)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${dll}
+                     COMMAND ${CMAKE_COMMAND} -E copy ${TM_WIN_DEPS}/bin/${dll} ${CMAKE_BINARY_DIR}/
+                     DEPENDS ${TM_WIN_DEPS}/bin/${dll})
+  list(APPEND TM_WINDOWS_DLLS ${CMAKE_BINARY_DIR}/${dll})
+endforeach()
+add_custom_target(tm_windows_dlls ALL DEPENDS ${TM_WINDOWS_DLLS})

@@ -37,6 +37,7 @@ system_dlls=" advapi32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll
   setupapi.dll shell32.dll user32.dll version.dll winmm.dll cfgmgr32.dll hid.dll dinput8.dll
   dxgi.dll d3d9.dll d3d11.dll d3d12.dll opengl32.dll xinput1_4.dll xinput9_1_0.dll comdlg32.dll
   ws2_32.dll shlwapi.dll bcrypt.dll ntdll.dll "
+system_dlls=" $(echo $system_dlls) "
 missing=0
 for binary in "$stage"/*.exe "$stage"/*.dll; do
   for dll in $(x86_64-w64-mingw32-objdump -p "$binary" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z'); do
