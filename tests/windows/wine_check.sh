@@ -19,7 +19,7 @@ zip=$(realpath "$3")
 src=$(cd "$(dirname "$0")/../.." && pwd)
 exe="$win/tidemarrow.exe"
 linux="$native/tidemarrow"
-for f in "$exe" "$linux" "$native/x_close" "$zip"; do
+for f in "$exe" "$linux" "$native/tests/x_close" "$zip"; do
   [ -e "$f" ] || { echo "wine_check: $f is missing"; exit 1; }
 done
 
@@ -141,11 +141,11 @@ for system in win linux; do
   rm -f "$work/again.$system/trace.jsonl"
 done
 if grep -q '^[1-9]' "$work/game_lose_level_1.win/highscores.dat"; then
-  (cd "$work/again.win" && wine "$exe" --headless --max-frames 3 --trace trace.jsonl) >/dev/null 2>&1 || true
-  (cd "$work/again.linux" && "$linux" --headless --max-frames 3 --trace trace.jsonl) >/dev/null 2>&1 || true
-  if same_file again trace.jsonl && grep -q "\"high_scores\":\[$(head -1 "$work/again.win/highscores.dat")," \
-    "$work/again.win/trace.jsonl"; then
-    pass "the saved high-score table reads back ($(head -1 "$work/again.win/highscores.dat") on top)"
+  top=$(head -1 "$work/game_lose_level_1.win/highscores.dat")
+  (cd "$work/again.win" && wine "$exe" --headless --seed 5 --script keys --trace trace.jsonl) >/dev/null 2>&1 || true
+  (cd "$work/again.linux" && "$linux" --headless --seed 5 --script keys --trace trace.jsonl) >/dev/null 2>&1 || true
+  if same_file again trace.jsonl && head -1 "$work/again.win/trace.jsonl" | grep -q "\"high_scores\":\[$top,"; then
+    pass "the saved high-score table reads back ($top on top from the first pass)"
   else
     fail "the saved high-score table reads back"
   fi
@@ -176,32 +176,41 @@ for f in trace.jsonl a.png b.png; do same_file damaged "$f" || ok=1; done
   fail "damaged pictures"
 
 # --- The zip in an empty folder, the player's files in %APPDATA%. --------------------
-mkdir -p "$work/unpacked" "$work/empty" "$work/Jörg Ærøskøbing"
-(cd "$work/unpacked" && unzip -q "$zip")
-top=$(find "$work/unpacked" -name tidemarrow.exe -printf '%h\n' | head -1)
-appdata=$(winepath -w "$work/Jörg Ærøskøbing" 2>/dev/null)
+# Unpacked under a non-ASCII folder name, so that the exe's own folder, the
+# data folder and the trace file go through the wide-character API. (wine
+# sets %APPDATA% from its own registry: the table is looked for there.)
+unpacked="$work/Jörg Ærøskøbing"
+mkdir -p "$unpacked" "$work/empty"
+(cd "$unpacked" && unzip -q "$zip")
+top=$(find "$unpacked" -name tidemarrow.exe -printf '%h\n' | head -1)
+appdata=$(wine cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
+appdata_unix=$(winepath -u "$appdata" 2>/dev/null)
+rm -rf "$appdata_unix/Tidemarrow"
 cp "$src/demos/lose_level_1.script" "$work/empty/keys"
 code=0
-(cd "$work/empty" && APPDATA="$appdata" wine "$top/tidemarrow.exe" --headless --seed 5 --script keys \
-  --trace trace.jsonl) >"$work/zip.out" 2>&1 || code=$?
-if [ $code = 0 ] && cmp -s "$work/empty/trace.jsonl" "$work/game_lose_level_1.linux/trace.jsonl"; then
-  pass "the unpacked zip runs from an empty folder, its trace as on Linux"
+(cd "$work/empty" && wine "$top/tidemarrow.exe" --headless --seed 5 --script keys \
+  --trace "spår.jsonl") >"$work/zip.out" 2>&1 || code=$?
+if [ $code = 0 ] && cmp -s "$work/empty/spår.jsonl" "$work/game_lose_level_1.linux/trace.jsonl"; then
+  pass "the unpacked zip runs from an empty folder under a non-ASCII name, its trace as on Linux"
 else
   fail "the unpacked zip (exit $code)"
   head -5 "$work/zip.out"
 fi
-if cmp -s "$work/Jörg Ærøskøbing/Tidemarrow/highscores.dat" "$work/game_lose_level_1.linux/highscores.dat"; then
-  pass "the high scores saved in %APPDATA%\\Tidemarrow under a non-ASCII folder"
+if cmp -s "$appdata_unix/Tidemarrow/highscores.dat" "$work/game_lose_level_1.linux/highscores.dat"; then
+  pass "the high scores saved in %APPDATA%\\Tidemarrow, as on Linux"
 else
-  fail "the high scores in %APPDATA%\\Tidemarrow under a non-ASCII folder"
-  find "$work/Jörg Ærøskøbing" "$work/empty" | head
+  fail "the high scores in %APPDATA%\\Tidemarrow ($appdata_unix)"
+  ls -la "$appdata_unix/Tidemarrow" "$work/empty" 2>&1 | head
 fi
 
 # --- The window on Xvfb: the story's first page, then the close box. ----------------
 new_run window
-(cd "$work/window" && "$linux" --headless --seed 3 --screenshot 12000ms:page1.png) >/dev/null 2>&1
+# The page as the Windows game saves it headless (its text drawn by this
+# build's SDL2_ttf; the scripted games above compare it with Linux's).
+(cd "$work/window" && wine "$exe" --headless --seed 3 --max-ms 12000 --screenshot 12000ms:page1.png) \
+  >/dev/null 2>&1 || true
 printf '30000ms down SPACE\n30100ms up SPACE\n' >"$work/window/keys"
-(cd "$work/window" && APPDATA="$appdata" wine "$exe" --seed 3 --script keys --scale 1) \
+(cd "$work/window" && wine "$exe" --seed 3 --script keys --scale 1) \
   >"$work/window.out" 2>&1 &
 game_pid=$!
 id=""
@@ -210,20 +219,20 @@ for _ in $(seq 240); do
   [ -z "$id" ] && id=$(xdotool search --onlyvisible --name '^Tidemarrow$' 2>/dev/null | head -n1 || true)
   if [ -n "$id" ] && import -window "$id" "$work/window/shot.png" 2>/dev/null; then
     # The window's client area, compared pixel for pixel with the picture the
-    # Linux game saves of the same page.
+    # game saves of the same page.
     diff=$(compare -metric AE "$work/window/shot.png" "$work/window/page1.png" null: 2>&1 || true)
     if [ "$diff" = 0 ]; then shown=1; break; fi
   fi
   sleep 0.25
 done
 if [ $shown = 1 ]; then
-  pass "the window shows the story's first page as the Linux game draws it"
+  pass "the window shows the story's first page as the game saves it"
 else
   fail "the window did not show the story's first page (last difference: ${diff:-no window})"
 fi
 code=timeout
 if [ -n "$id" ]; then
-  "$native/x_close" "$id"
+  "$native/tests/x_close" "$id"
   for _ in $(seq 600); do
     if ! kill -0 "$game_pid" 2>/dev/null; then
       code=0
