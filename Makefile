@@ -122,3 +122,23 @@ art-check: setup
 	cmake --build $(BUILD) -j $(JOBS) --target tidemarrow tm_assets test_assets
 	$(BUILD)/tests/test_assets
 	cd $(BUILD) && ctest --output-on-failure -R demos_replay
+
+# The Windows release, cross-built with Debian's mingw-w64 (README: Windows).
+# `make windows` packs Tidemarrow-<version>-win64.zip; `make windows-check`
+# (what CI runs) also tests it under wine against the Linux build.
+WIN_BUILD ?= build-win64
+.PHONY: windows windows-check
+windows:
+	@scripts/windows/setup.sh
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target tidemarrow tm_assets tm_fonts tm_icon_files x_close
+	deps=$$(scripts/deps/build_win_deps.sh) && \
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DTM_WIN_DEPS=$$deps -DTM_NATIVE_BUILD=$(abspath $(BUILD)) -DCMAKE_BUILD_TYPE=Release \
+	  -DTM_TESTS=OFF -DTM_BENCH=OFF && \
+	cmake --build $(WIN_BUILD) -j $(JOBS) && \
+	scripts/windows/package.sh $(WIN_BUILD) $(BUILD) $$deps .
+
+windows-check: windows
+	tests/windows/wine_check.sh $(WIN_BUILD) $(BUILD) \
+	  Tidemarrow-$$(sed -n 's/^project(tidemarrow VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip

@@ -18,6 +18,7 @@
 #include "game/player_ship.h"
 #include "game/story_screens.h"
 #include "game/system.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
 
@@ -86,7 +87,8 @@ void read_high_scores() {
   platform::create_file_if_missing(path);
   high_score_stream.clear();
   // Only a regular file is read: a named pipe would never end.
-  if (!platform::is_irregular_file(path.c_str())) high_score_stream.open(path);
+  if (!platform::is_irregular_file(path.c_str()))
+    high_score_stream.open(platform::path_from_utf8(path));
   if (high_score_stream.is_open()) read_high_score_numbers(high_score_stream, high_scores);
   high_score_stream.close();
   // A demo holds the table its game started from.

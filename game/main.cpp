@@ -1,7 +1,6 @@
 // Tidemarrow's entry point: reads the command line, finds the data folder and
 // the player's files, reads the settings, brings the platform up and runs
 // the game.
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -11,8 +10,12 @@
 #include "game/shell.h"
 #include "game/trace.h"
 #include "platform/config.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#ifdef _WIN32
+#include "platform/win32.h"
+#endif
 
 namespace {
 
@@ -50,6 +53,9 @@ void make_absolute(std::string& path, const std::string& base) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  platform::start_windows_process(&argc, &argv);
+#endif
   platform::Options options;
   const int parsed = platform::parse_command_line(argc, argv, options);
   if (parsed == 1) return 0;
@@ -57,7 +63,8 @@ int main(int argc, char** argv) {
 
   const platform::PlaceInputs inputs = platform::current_place_inputs(options.data_dir);
   const platform::Places places = platform::choose_places(inputs);
-  if (!options.data_dir.empty() && !std::filesystem::is_directory(places.data_folder)) {
+  if (!options.data_dir.empty() &&
+      !std::filesystem::is_directory(platform::path_from_utf8(places.data_folder))) {
     std::fprintf(stderr, "tidemarrow: --data-dir: %s is not a folder (see --help)\n",
                  options.data_dir.c_str());
     return 2;
@@ -85,7 +92,9 @@ int main(int argc, char** argv) {
   if (platform::settings_file_applies(options)) {
     const bool default_file = options.config_file.empty();
     std::error_code error;
-    first_run = default_file && !std::filesystem::exists(places.config_file, error) && !error;
+    first_run = default_file &&
+                !std::filesystem::exists(platform::path_from_utf8(places.config_file), error) &&
+                !error;
     const platform::Settings settings =
         first_run ? platform::Settings()
                   : platform::load_settings(default_file ? places.config_file : options.config_file,

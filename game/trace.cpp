@@ -1,6 +1,7 @@
 // The trace writer. Keys and their order are fixed: tools and tests read them.
 #include "game/trace.h"
 
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -18,17 +19,22 @@ namespace {
 
 std::FILE* trace_file = nullptr;
 
-// Whole values print as integers, others with enough digits to read back.
+// Whole values print as integers, others with enough digits to read back
+// (as printf's "%.9g"). std::to_chars is exact and the same in every C++
+// library build, where C libraries' printf of numbers may differ.
 void put_number(std::string& out, float value) {
   char text[48];
+  std::to_chars_result written{text, std::errc()};
   if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15f) {
-    std::snprintf(text, sizeof text, "%lld", static_cast<long long>(value));
+    written = std::to_chars(text, text + sizeof text, static_cast<long long>(value));
   } else if (std::isfinite(value)) {
-    std::snprintf(text, sizeof text, "%.9g", static_cast<double>(value));
+    written = std::to_chars(text, text + sizeof text, static_cast<double>(value),
+                            std::chars_format::general, 9);
   } else {
-    std::snprintf(text, sizeof text, "null");
+    out += "null";
+    return;
   }
-  out += text;
+  out.append(text, written.ptr);
 }
 
 void put_int(std::string& out, long long value) {
@@ -66,7 +72,8 @@ bool trace_write_failed = false;
 bool open_trace(const std::string& file) {
   trace_name = file;
   trace_write_failed = false;
-  trace_file = std::fopen(file.c_str(), "w");
+  // Binary: the same bytes, "\n" line ends, on every system.
+  trace_file = std::fopen(file.c_str(), "wb");
   if (!trace_file) {
     std::fprintf(stderr, "tidemarrow: cannot write the trace %s\n", file.c_str());
     return false;

@@ -6,11 +6,21 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <ctime>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace platform {
+
+// A UTF-8 file name as a std::filesystem path, and back (on Windows the
+// path is UTF-16, so a player's name with non-ASCII letters works).
+std::filesystem::path path_from_utf8(const std::string& name);
+std::string utf8_from_path(const std::filesystem::path& path);
+
+// The local calendar time of `seconds` (thread-safe on every system).
+std::tm local_time(std::time_t seconds);
 
 // Opens a file the game reads (a picture, a sound, a palette, the table) for
 // reading, refusing anything but a regular file: a named pipe or a device in
@@ -36,7 +46,21 @@ enum class ReadStatus { ok, missing, not_regular, too_large, error };
 ReadStatus read_file(const std::string& path, std::size_t max_bytes, std::string& out);
 
 // One line's worth of reason for a failed read ("not a regular file", ...).
-const char* describe(ReadStatus status);
+inline const char* describe(ReadStatus status) {
+  switch (status) {
+    case ReadStatus::ok:
+      return "read";
+    case ReadStatus::missing:
+      return "no such file";
+    case ReadStatus::not_regular:
+      return "not a regular file";
+    case ReadStatus::too_large:
+      return "too large";
+    case ReadStatus::error:
+      break;
+  }
+  return "cannot be read";
+}
 
 // Creates the file empty when nothing of that name exists; an existing file
 // (or anything else of that name, a link included) is left as it is.

@@ -142,6 +142,20 @@ void sync_folder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+std::filesystem::path path_from_utf8(const std::string& name) {
+  return std::filesystem::path(name);
+}
+
+std::string utf8_from_path(const std::filesystem::path& path) {
+  return path.string();
+}
+
+std::tm local_time(std::time_t seconds) {
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return local;
+}
+
 std::FILE* open_game_file(const char* path, const char* mode) {
   if (!path || !mode) return nullptr;
   ReadStatus status;
@@ -177,22 +191,6 @@ ReadStatus read_file(const std::string& path, std::size_t max_bytes, std::string
   status = read_fd(fd, max_bytes, out);
   ::close(fd);
   return status;
-}
-
-const char* describe(ReadStatus status) {
-  switch (status) {
-    case ReadStatus::ok:
-      return "read";
-    case ReadStatus::missing:
-      return "no such file";
-    case ReadStatus::not_regular:
-      return "not a regular file";
-    case ReadStatus::too_large:
-      return "too large";
-    case ReadStatus::error:
-      break;
-  }
-  return "cannot be read";
 }
 
 void create_file_if_missing(const std::string& path) {

@@ -20,6 +20,7 @@ struct PlaceInputs {
   std::string xdg_data_home;
   std::string xdg_config_home;
   std::string home;
+  std::string appdata;  // Windows: %APPDATA%; when set, the player's files live there
 };
 
 struct Places {
@@ -31,7 +32,7 @@ struct Places {
   // The data folder is the working directory: the player's files stay beside
   // the data, as in the build tree.
   bool data_is_working_dir = false;
-  std::string user_folder;        // $XDG_DATA_HOME/tidemarrow
+  std::string user_folder;        // $XDG_DATA_HOME/tidemarrow (Windows: %APPDATA%\Tidemarrow)
   std::string high_scores;        // absolute path of highscores.dat
   std::string screenshot_folder;  // $XDG_DATA_HOME/tidemarrow/screenshots
   std::string config_folder;      // $XDG_CONFIG_HOME/tidemarrow

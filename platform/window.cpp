@@ -31,6 +31,7 @@
 
 #include "platform/backend.h"
 #include "platform/config.h"
+#include "platform/files.h"
 #include "platform/gamepad.h"
 #include "platform/osd.h"
 #include "platform/paths.h"
@@ -95,8 +96,7 @@ std::string screenshot_name() {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   const auto millis =
       std::chrono::duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  const std::tm local = local_time(seconds);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
   char name[64];
@@ -108,8 +108,8 @@ class WindowBackend final : public Backend {
  public:
   bool open(const Options& options) override {
     // The window's class (X11) and app id (Wayland) match the desktop entry.
-    setenv("SDL_VIDEO_X11_WMCLASS", "tidemarrow", 0);
-    setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tidemarrow", 0);
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", "tidemarrow", 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tidemarrow", 0);
     SDL_SetHint(SDL_HINT_APP_NAME, "tidemarrow");
     SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kTitle);
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");

@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "engine/display/surface.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace {
@@ -181,10 +182,14 @@ int open_error_log(const char* path, FILE* stream) {
   const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
   const auto millis = static_cast<unsigned short>(
       std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000);
-  std::tm local{};
-  localtime_r(&seconds, &local);
+  const std::tm local = platform::local_time(seconds);
+  // "%a %b %e %H:%M:%S %Y\n", the day of the month written out, as not every
+  // C library's strftime knows %e.
+  char weekday_month[16] = "", time_year[32] = "";
+  std::strftime(weekday_month, sizeof weekday_month, "%a %b", &local);
+  std::strftime(time_year, sizeof time_year, "%H:%M:%S %Y\n", &local);
   char date[64] = "";
-  std::strftime(date, sizeof date, "%a %b %e %H:%M:%S %Y\n", &local);
+  std::snprintf(date, sizeof date, "%s %2d %s", weekday_month, local.tm_mday, time_year);
   char stamp[96];
   std::snprintf(stamp, sizeof stamp, "%.19s.%hu, %s", date, millis,
                 std::strlen(date) > 20 ? date + 20 : "");

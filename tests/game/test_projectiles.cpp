@@ -2,6 +2,8 @@
 // truncations give, the extra update on launch, the bounds, and flight times.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/display/display.h"
@@ -49,6 +51,31 @@ TEST_P(ShellLaunch, StartsAlongTheBarrelAndHasMovedOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Angles, ShellLaunch, ::testing::ValuesIn(kShellRows),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The turret's sines and cosines are truncated to whole pixels, so any C
+// library (glibc on Linux, MinGW's on Windows) within two units in the last
+// place of the true value gives the same pixels, as long as no product the
+// game truncates lies that close to a whole number. The closest is the sine
+// at 90 degrees, about 8 units from -1 with the rounded pi. The only whole
+// products are those at 180 degrees (cos 0 = 1, sin 0 = 0), exact everywhere.
+TEST(TurretTrigonometry, NoTruncatedProductSitsOnAWholeNumber) {
+  // Two units in the last place at 1.
+  const double kMargin = 2 * std::numeric_limits<double>::epsilon();
+  for (int angle = 0; angle <= 180; angle += 5) {
+    const double theta = turret_radians(angle);
+    for (const double factor : {6.0, 12.0, 24.0}) {
+      for (const double product : {std::cos(theta) * factor, std::sin(theta) * factor}) {
+        const double distance = std::fabs(product - std::round(product));
+        if (angle == 180) {
+          EXPECT_EQ(distance, 0.0) << angle << " degrees, x" << factor;
+        } else {
+          EXPECT_GT(distance, kMargin * factor)
+              << angle << " degrees, x" << factor << ": " << product;
+        }
+      }
+    }
+  }
+}
 
 TEST_F(ProjectileTest, LaunchedShellIsDrawnAtItsFirstStep) {
   TurretShell shell;

@@ -190,6 +190,34 @@ INSTANTIATE_TEST_SUITE_P(
                       XdgCase{"no_home_at_all_stays_in_working_dir", "", "", "", "cwd", "cwd"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Windows: %APPDATA% wins over the XDG folders and the home folder; settings,
+// scores and screenshots all go to %APPDATA%/Tidemarrow, a UTF-8 name kept
+// as it is.
+TEST(AppData, HoldsEveryPlayerFileWhenSet) {
+  for (const char* user : {"Ann",
+                           "J\xc3\xb6rg \xc3\x86r\xc3\xb8sk\xc3\xb8"
+                           "bing"}) {
+    TempDir root;
+    platform::PlaceInputs in;
+    in.working_dir = (root / "cwd").string();
+    fs::create_directories(in.working_dir);
+    // The data beside the exe, as the zip lays it out.
+    fs::create_directories(root / "game" / "graphics");
+    in.exe_dir = (root / "game").string();
+    in.xdg_data_home = (root / "xdg-data").string();
+    in.xdg_config_home = (root / "xdg-config").string();
+    in.home = (root / "home").string();
+    in.appdata = (root / user / "AppData").string();
+    const platform::Places places = platform::choose_places(in);
+    const std::string folder = (root / user / "AppData" / "Tidemarrow").string();
+    EXPECT_EQ(places.data_folder, (root / "game").string()) << user;
+    EXPECT_EQ(places.user_folder, folder) << user;
+    EXPECT_EQ(places.config_file, folder + "/tidemarrow.conf") << user;
+    EXPECT_EQ(places.high_scores, folder + "/highscores.dat") << user;
+    EXPECT_EQ(places.screenshot_folder, folder + "/screenshots") << user;
+  }
+}
+
 TEST(UserFile, FollowsThePlacesOnceSet) {
   EXPECT_EQ(platform::user_file("highscores.dat"), "highscores.dat");
   platform::Places beside;
