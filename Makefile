@@ -84,3 +84,23 @@ install: build
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+
+# The web version (build-web/: a folder of static files): make web builds it,
+# make web-serve serves it on 127.0.0.1:$(WEB_PORT), make web-check builds it
+# and tests it in the system's Chromium (what CI runs).
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+.PHONY: web web-serve web-check
+web: setup
+	@scripts/web/setup.sh
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target tidemarrow tm_assets tm_fonts tm_icon_files
+	scripts/web/build.sh $(BUILD) $(WEB_BUILD)
+
+web-serve: web
+	@echo "Tidemarrow: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT)
+
+web-check: web
+	@scripts/web/setup.sh --tests
+	node web/tests/run.mjs --web $(WEB_BUILD) --native $(BUILD) --demos demos

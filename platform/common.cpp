@@ -3,7 +3,10 @@
 // (recording what the game reads, replaying it), and the audio output stage.
 // Each backend supplies the clock, events and devices.
 #include <SDL.h>
+// The browser build saves no pictures (TM_NO_PNG): its page is the screen.
+#ifndef TM_NO_PNG
 #include <SDL_image.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -584,8 +587,14 @@ bool save_screenshot(const std::string& file) {
       out[x * 3 + 2] = static_cast<uint8_t>((b << 3) | (b >> 2));
     }
   }
+#ifndef TM_NO_PNG
   const bool ok = IMG_SavePNG(shot, file.c_str()) == 0;
   if (!ok) std::fprintf(stderr, "tidemarrow: screenshot %s: %s\n", file.c_str(), IMG_GetError());
+#else
+  const bool ok = false;
+  std::fprintf(stderr, "tidemarrow: screenshot %s: no pictures are saved in the browser\n",
+               file.c_str());
+#endif
   SDL_FreeSurface(shot);
   return ok;
 }
