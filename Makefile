@@ -90,7 +90,7 @@ clean:
 # and tests it in the system's Chromium (what CI runs).
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
-.PHONY: web web-serve web-check
+.PHONY: web web-serve web-check web-perf
 web: setup
 	@scripts/web/setup.sh
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
@@ -104,3 +104,10 @@ web-serve: web
 web-check: web
 	@scripts/web/setup.sh --tests
 	node web/tests/run.mjs --web $(WEB_BUILD) --native $(BUILD) --demos demos
+
+# The web build's costs beside the native build's (build/figures/web.md, for
+# scripts/perf_report.sh).
+web-perf: web
+	@scripts/web/setup.sh --tests
+	@mkdir -p $(BUILD)/figures
+	node web/tests/perf.mjs --web $(WEB_BUILD) --native $(BUILD) --demos demos --out $(BUILD)/figures/web.md

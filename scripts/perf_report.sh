@@ -201,6 +201,15 @@ else
   echo "Not measured: run \`make fuzz FUZZ_SECONDS=600\`."
 fi
 
+echo
+echo "## In the browser"
+echo
+if [ -f build/figures/web.md ]; then
+  cat build/figures/web.md
+else
+  echo "Not measured: run \`make web-perf\`."
+fi
+
 cat <<'DOC'
 
 Reading the fuzz figures: `controllers` feeds the bytes to SDL's own mapping

@@ -12,85 +12,25 @@
 //                [--chromium PATH] [--only demos|canvas|scores]
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import { launchBrowser, parseArgs, runPage, startServer } from './lib.mjs';
 
-const opts = { chromium: '/usr/bin/chromium' };
-for (let i = 2; i < process.argv.length; i += 2) opts[process.argv[i].replace(/^--/, '')] = process.argv[i + 1];
-for (const need of ['web', 'native', 'demos']) {
-  if (!opts[need]) {
-    console.error(`run.mjs: --${need} is missing`);
-    process.exit(2);
-  }
-}
+const opts = parseArgs(process.argv.slice(2), { chromium: '/usr/bin/chromium' }, ['web', 'native', 'demos']);
 const web = path.resolve(opts.web), native = path.resolve(opts.native), demos = path.resolve(opts.demos);
 const game = path.join(native, 'tidemarrow');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tm-web-'));
 
-// --- A static server: the page's folder at /, the demos at /demos/ ----------
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.data': 'application/octet-stream' };
-function serve(req, res) {
-  const url = new URL(req.url, 'http://x');
-  const [root, rel] = url.pathname.startsWith('/demos/')
-    ? [demos, url.pathname.slice(7)] : [web, url.pathname.slice(1) || 'index.html'];
-  const file = path.join(root, path.normalize(decodeURIComponent(rel)));
-  if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404).end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-}
-const server = http.createServer(serve);
-await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-const base = `http://127.0.0.1:${server.address().port}/`;
-
-// --- The browser ------------------------------------------------------------
-const profile = path.join(work, 'profile');
-const browser = await puppeteer.launch({
-  executablePath: opts.chromium,
-  headless: true,
-  userDataDir: profile,
-  args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update', '--disable-sync',
-    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
-    '--disable-backgrounding-occluded-windows', '--autoplay-policy=no-user-gesture-required'],
-});
-
+const { server, base } = await startServer(web, demos);
+const browser = await launchBrowser(opts.chromium, path.join(work, 'profile'));
 const problems = [];  // page errors, console errors, failed requests: all fail the run
 let failures = 0;
 function check(ok, what) {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
   if (!ok) failures++;
 }
-
-// Opens the page with `query`, starts it with a click, waits for the run's
-// end; returns the trace lines, the exit code and the page (still open).
-async function run(query, { timeoutMs = 180000, keepOpen = false } = {}) {
-  const page = await browser.newPage();
-  await page.setViewport({ width: 800, height: 600 });
-  const trace = [];
-  page.on('console', (m) => {
-    const text = m.text();
-    if (m.type() === 'log' && text.startsWith('{"frame"')) trace.push(text);
-    else if (m.type() === 'error') problems.push(`${query}: console error: ${text}`);
-  });
-  page.on('pageerror', (e) => problems.push(`${query}: page error: ${e.message}`));
-  page.on('requestfailed', (r) => problems.push(`${query}: request failed: ${r.url()}`));
-  page.on('response', (r) => {
-    if (r.status() >= 400) problems.push(`${query}: ${r.status()} for ${r.url()}`);
-  });
-  await page.goto(base + query, { waitUntil: 'load' });
-  await page.click('#start');
-  await page.waitForFunction('window.tidemarrowExit !== undefined', { timeout: timeoutMs, polling: 100 });
-  const code = await page.evaluate('window.tidemarrowExit');
-  if (!keepOpen) await page.close();
-  return { trace, code, page };
-}
+const run = (query, options) => runPage(browser, base, query, problems, options);
 
 const only = opts.only;
 
