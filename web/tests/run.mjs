@@ -101,10 +101,13 @@ if (!only || only === 'scores') {
   const seed = seedOf(script);
   const nat = nativeRun(['--seed', seed, '--script', script]);
   const nativeTable = fs.readFileSync(path.join(nat.dir, 'highscores.dat'), 'utf8').trim().split(/\s+/).map(Number);
-  const before = await run('?trace=1&max-frames=1');
+  // The table as a new game reads it: the first pass's trace (a script takes
+  // it through the story, which waits for SPACE).
+  const read = '?seed=7&script=demos/quit_with_escape.script&max-frames=1&trace=1';
+  const before = await run(read);
   const first = JSON.parse(before.trace[0] || '{}').high_scores;
   const played = await run(`?seed=${seed}&script=demos/${scriptName}`);
-  const after = await run('?trace=1&max-frames=1');
+  const after = await run(read);
   const kept = JSON.parse(after.trace[0] || '{}').high_scores;
   check(JSON.stringify(first) === '[0,0,0,0,0]' && nativeTable.some((s) => s > 0) &&
     JSON.stringify(kept) === JSON.stringify(nativeTable) && played.code === nat.code,
