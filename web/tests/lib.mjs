@@ -22,12 +22,14 @@ export function parseArgs(argv, defaults, required) {
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
   '.png': 'image/png', '.data': 'application/octet-stream' };
 
-// Resolves to { server, base } once listening on a free port.
-export async function startServer(web, demos) {
+// Resolves to { server, base } once listening on a free port; `extra`, when
+// given, is served at /extra/.
+export async function startServer(web, demos, extra = null) {
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
-    const [root, rel] = url.pathname.startsWith('/demos/')
-      ? [demos, url.pathname.slice(7)] : [web, url.pathname.slice(1) || 'index.html'];
+    const [root, rel] = url.pathname.startsWith('/demos/') ? [demos, url.pathname.slice(7)]
+      : extra && url.pathname.startsWith('/extra/') ? [extra, url.pathname.slice(7)]
+        : [web, url.pathname.slice(1) || 'index.html'];
     const file = path.join(root, path.normalize(decodeURIComponent(rel)));
     if (!file.startsWith(root + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
       res.writeHead(404).end();

@@ -22,7 +22,7 @@ const web = path.resolve(opts.web), native = path.resolve(opts.native), demos = 
 const game = path.join(native, 'tidemarrow');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tm-web-'));
 
-const { server, base } = await startServer(web, demos);
+const { server, base } = await startServer(web, demos, work);
 const browser = await launchBrowser(opts.chromium, path.join(work, 'profile'));
 const problems = [];  // page errors, console errors, failed requests: all fail the run
 let failures = 0;
@@ -106,7 +106,28 @@ if (!only || only === 'scores') {
   const read = '?seed=7&script=demos/quit_with_escape.script&max-frames=1&trace=1';
   const before = await run(read);
   const first = JSON.parse(before.trace[0] || '{}').high_scores;
-  const played = await run(`?seed=${seed}&script=demos/${scriptName}`);
+  // The script's passes as they are; its last keys are timed by the game
+  // clock, which in the page is the browser's real one: instead, once the
+  // script's last pass is over and the third submarine got past (the game is
+  // lost), the page's keyboard presses SPACE (leaves the game-over picture)
+  // and Escape (quits on the table) until the game ends.
+  const lines = fs.readFileSync(script, 'utf8').split('\n');
+  fs.writeFileSync(path.join(work, 'frames.script'), lines.filter((l) => !/^\d+ms /.test(l)).join('\n'));
+  const lastPass = Math.max(...lines.map((l) => Number((l.match(/^f(\d+) /) || [0, 0])[1])));
+  let pressing = null;
+  const played = await run(`?seed=${seed}&script=extra/frames.script&trace=1`, {
+    onTrace: (line, page) => {
+      if (pressing || Number(line.slice(9, line.indexOf(','))) < lastPass || !line.includes('"passed_count":3,')) return;
+      pressing = (async () => {
+        for (let i = 0; i < 120; i++) {
+          await new Promise((ok) => setTimeout(ok, 500));
+          try {
+            await page.keyboard.press(i % 2 ? 'Escape' : 'Space');
+          } catch { return; }  // the page is gone: the game ended
+        }
+      })();
+    },
+  });
   const after = await run(read);
   const kept = JSON.parse(after.trace[0] || '{}').high_scores;
   check(JSON.stringify(first) === '[0,0,0,0,0]' && nativeTable.some((s) => s > 0) &&
