@@ -108,16 +108,20 @@ if (!only || only === 'scores') {
   const first = JSON.parse(before.trace[0] || '{}').high_scores;
   // The script's passes as they are; its last keys are timed by the game
   // clock, which in the page is the browser's real one: instead, once the
-  // script's last pass is over and the third submarine got past (the game is
-  // lost), the page's keyboard presses SPACE (leaves the game-over picture)
+  // script's last pass is over and the pass before the one that loses the
+  // game has ended, the page's keyboard presses SPACE (leaves the game-over picture)
   // and Escape (quits on the table) until the game ends.
   const lines = fs.readFileSync(script, 'utf8').split('\n');
   fs.writeFileSync(path.join(work, 'frames.script'), lines.filter((l) => !/^\d+ms /.test(l)).join('\n'));
   const lastPass = Math.max(...lines.map((l) => Number((l.match(/^f(\d+) /) || [0, 0])[1])));
+  // The pass that loses the game (the game-over picture and the table are
+  // inside it), from the demo recorded from this script.
+  const recorded = zlib.gunzipSync(fs.readFileSync(path.join(demos, 'lose_level_1.expected.jsonl.gz'))).toString();
+  const lostPass = recorded.split('\n').findIndex((l) => l.includes('"passed_count":3,')) + 1;
   let pressing = null;
   const played = await run(`?seed=${seed}&script=extra/frames.script&trace=1`, {
     onTrace: (line, page) => {
-      if (pressing || Number(line.slice(9, line.indexOf(','))) < lastPass || !line.includes('"passed_count":3,')) return;
+      if (pressing || Number(line.slice(9, line.indexOf(','))) < Math.max(lastPass, lostPass - 1)) return;
       pressing = (async () => {
         for (let i = 0; i < 120; i++) {
           await new Promise((ok) => setTimeout(ok, 500));
