@@ -125,7 +125,7 @@ art-check: setup
 
 # The Windows release, cross-built with Debian's mingw-w64 (README: Windows).
 # `make windows` packs Tidemarrow-<version>-win64.zip; `make windows-check`
-# (what CI runs) also tests it under wine against the Linux build.
+# also tests it under wine against the Linux build.
 WIN_BUILD ?= build-win64
 .PHONY: windows windows-check
 windows:
@@ -142,3 +142,30 @@ windows:
 windows-check: windows
 	tests/windows/wine_check.sh $(WIN_BUILD) $(BUILD) \
 	  Tidemarrow-$$(sed -n 's/^project(tidemarrow VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip
+
+# The web version (build-web/: a folder of static files): make web builds it,
+# make web-serve serves it on 127.0.0.1:$(WEB_PORT), make web-check builds it
+# and tests it in the system's Chromium (not yet part of make check).
+WEB_BUILD ?= build-web
+WEB_PORT ?= 8000
+.PHONY: web web-serve web-check web-perf
+web: setup
+	@scripts/web/setup.sh
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j $(JOBS) --target tidemarrow tm_assets tm_fonts tm_icon_files
+	scripts/web/build.sh $(BUILD) $(WEB_BUILD)
+
+web-serve: web
+	@echo "Tidemarrow: http://127.0.0.1:$(WEB_PORT)/"
+	python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD) $(WEB_PORT)
+
+web-check: web
+	@scripts/web/setup.sh --tests
+	node web/tests/run.mjs --web $(WEB_BUILD) --native $(BUILD) --demos demos
+
+# The web build's costs beside the native build's (build/figures/web.md, for
+# scripts/perf_report.sh).
+web-perf: web
+	@scripts/web/setup.sh --tests
+	@mkdir -p $(BUILD)/figures
+	node web/tests/perf.mjs --web $(WEB_BUILD) --native $(BUILD) --demos demos --out $(BUILD)/figures/web.md

@@ -3,6 +3,7 @@
 // visible surface, and the audio output.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "platform/platform.h"
@@ -38,6 +39,10 @@ bool open_with(Backend* backend, const Options& options);
 
 Backend* make_headless_backend();
 Backend* make_window_backend();
+
+// Rests the calling thread for `time`: a plain sleep on the desktop; in the
+// browser it hands control back to the page meanwhile (platform/web.cpp).
+void rest_for(std::chrono::steady_clock::duration time);
 
 // Common services the backends call.
 // Queues a window message for the game's loop.

@@ -3,7 +3,10 @@
 // (recording what the game reads, replaying it), and the audio output stage.
 // Each backend supplies the clock, events and devices.
 #include <SDL.h>
+// The browser build saves no pictures (TM_NO_PNG): its page is the screen.
+#ifndef TM_NO_PNG
 #include <SDL_image.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
@@ -649,7 +652,7 @@ bool take_visible_changed() {
 namespace {
 
 // An SDL stream that appends what is written to a string.
-SDL_RWops* memory_writer(std::string& out) {
+[[maybe_unused]] SDL_RWops* memory_writer(std::string& out) {
   SDL_RWops* rw = SDL_AllocRW();
   if (!rw) return nullptr;
   rw->type = SDL_RWOPS_UNKNOWN;
@@ -702,10 +705,15 @@ bool save_screenshot(const std::string& file) {
   // Made in memory, then put in place whole like any file the game writes:
   // never through a link planted in a shared screenshots folder.
   std::string png;
+#ifndef TM_NO_PNG
   SDL_RWops* out = memory_writer(png);
   bool ok = out && IMG_SavePNG_RW(shot, out, 1) == 0;
+  std::string error = ok ? "" : SDL_GetError();
+#else
+  bool ok = false;
+  std::string error = "no pictures are saved in the browser";
+#endif
   SDL_FreeSurface(shot);
-  std::string error = ok ? "" : IMG_GetError();
   if (ok) ok = replace_file(file, png, error);
   if (!ok) {
     std::fprintf(stderr, "tidemarrow: screenshot %s: %s\n", file.c_str(), error.c_str());

@@ -26,7 +26,6 @@
 #include <cstring>
 #include <ctime>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -219,7 +218,7 @@ class WindowBackend final : public Backend {
     hold_while_paused();
     show();
     // A screen polling for SPACE rests a little between reads.
-    if (polling) std::this_thread::sleep_for(milliseconds(2));
+    if (polling) rest_for(milliseconds(2));
   }
 
   void physical_keys(uint8_t state[256]) override {
@@ -385,7 +384,7 @@ class WindowBackend final : public Backend {
   void hold_while_paused() {
     while (paused() && !quit_due()) {
       show();
-      std::this_thread::sleep_for(milliseconds(10));
+      rest_for(milliseconds(10));
       pump();
     }
   }
@@ -402,9 +401,9 @@ class WindowBackend final : public Backend {
       const auto left = target - game_time(now);
       if (left <= Clock::duration::zero()) return;
       if (left > milliseconds(8)) {
-        std::this_thread::sleep_for(milliseconds(8));
+        rest_for(milliseconds(8));
       } else {
-        std::this_thread::sleep_until(now + left);
+        rest_for(left);
       }
     }
   }

@@ -219,3 +219,12 @@ its interceptors; the figure is small by construction.
   and at the end of every game (soak.py --long); VmHWM is the kernel's own
   peak, so it catches what the sampling misses.
 DOC
+
+echo
+echo "## In the browser"
+echo
+if [ -f build/figures/web.md ]; then
+  cat build/figures/web.md
+else
+  echo "Not measured: run \`make web-perf\`."
+fi

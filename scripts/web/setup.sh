@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs what the web build and its browser tests need, when missing:
+# Debian's emscripten (and node-acorn for its JavaScript optimizer), Debian's
+# chromium, Node.js with npm, ImageMagick (the tests read the native PNGs), and
+# dpkg-dev (unpacking Debian's source packages). With --tests, also the
+# tests' npm packages (web/tests/package-lock.json; no browser is downloaded:
+# the tests drive the system's chromium).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+packages=(emscripten node-acorn chromium imagemagick dpkg-dev python3 cmake make)
+# A Node.js from elsewhere (with its own npm) is kept; Debian's otherwise.
+command -v node >/dev/null || packages+=(nodejs)
+command -v npm >/dev/null || packages+=(npm)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ "${1:-}" = --tests ]; then
+  tests="$root/web/tests"
+  lock="$tests/package-lock.json"
+  stamp="$tests/node_modules/.installed"
+  if [ ! -f "$stamp" ] || [ "$lock" -nt "$stamp" ]; then
+    (cd "$tests" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund)
+    touch "$stamp"
+  fi
+fi

@@ -1,0 +1,149 @@
+// The web build in a real Chromium (the system's, driven by puppeteer-core),
+// loading the page from a static server on 127.0.0.1:
+//  - every committed demo replays to exactly the trace the native build
+//    expects (demos/NAME.expected.jsonl.gz);
+//  - with a seed and a key script, the canvas after pass N equals the native
+//    build's --screenshot of pass N, pixel for pixel;
+//  - a game played to the high-score table leaves a table that a reload of
+//    the page reads back, the one the native build writes for that game;
+//  - no page error, no console error and no failed request on the way.
+//
+//   node run.mjs --web BUILD_WEB --native NATIVE_BUILD --demos DEMOS_DIR
+//                [--chromium PATH] [--only demos|canvas|scores]
+import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { launchBrowser, parseArgs, runPage, startServer } from './lib.mjs';
+
+const opts = parseArgs(process.argv.slice(2), { chromium: '/usr/bin/chromium' }, ['web', 'native', 'demos']);
+const web = path.resolve(opts.web), native = path.resolve(opts.native), demos = path.resolve(opts.demos);
+const game = path.join(native, 'tidemarrow');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tm-web-'));
+
+const { server, base } = await startServer(web, demos, work);
+const browser = await launchBrowser(opts.chromium, path.join(work, 'profile'));
+const problems = [];  // page errors, console errors, failed requests: all fail the run
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures++;
+}
+const run = (query, options) => runPage(browser, base, query, problems, options);
+
+const only = opts.only;
+
+// --- Demos: the trace byte for byte ------------------------------------------
+if (!only || only === 'demos') {
+  for (const file of fs.readdirSync(demos).filter((f) => f.endsWith('.demo')).sort()) {
+    const name = path.basename(file, '.demo');
+    const expected = zlib.gunzipSync(fs.readFileSync(path.join(demos, `${name}.expected.jsonl.gz`))).toString();
+    const { trace, code } = await run(`?replay=demos/${file}&trace=1`);
+    const got = trace.map((l) => l + '\n').join('');
+    if (got !== expected) {
+      const e = expected.split('\n'), g = got.split('\n');
+      let i = 0;
+      while (i < e.length && e[i] === g[i]) i++;
+      console.log(`  ${name}: first difference at pass ${i + 1} (${g.length - 1} passes, ${e.length - 1} expected)`);
+      console.log(`  expected: ${(e[i] || '').slice(0, 300)}\n  got:      ${(g[i] || '').slice(0, 300)}`);
+    }
+    check(got === expected && code === 0, `demo ${name}: ${trace.length} passes, exit ${code}`);
+  }
+}
+
+// The seed of a key script ("# seed: N").
+function seedOf(script) {
+  const m = fs.readFileSync(script, 'utf8').match(/^# seed: *(\d+)/m);
+  return m ? m[1] : '1';
+}
+
+// The native build, headless, in a fresh folder holding its data.
+function nativeRun(args) {
+  const dir = fs.mkdtempSync(path.join(work, 'native-'));
+  for (const d of ['graphics', 'sounds', 'fonts']) fs.symlinkSync(path.join(native, d), path.join(dir, d));
+  const r = spawnSync(game, ['--headless', ...args], { cwd: dir, encoding: 'utf8' });
+  return { dir, code: r.status, stderr: r.stderr };
+}
+
+// --- The canvas against the native screenshot ----------------------------------
+if (!only || only === 'canvas') {
+  const scriptName = 'win_level_1.script';
+  const script = path.join(demos, scriptName);
+  const seed = seedOf(script);
+  // The story, level 1 under way, and late in the level.
+  for (const n of [2, 60, 300]) {
+    const shot = path.join(work, `shot-${n}.png`);
+    const nat = nativeRun(['--seed', seed, '--script', script, '--screenshot', `${n}:${shot}`, '--max-frames', String(n)]);
+    const expected = execFileSync('convert', [shot, '-depth', '8', 'rgba:-'], { maxBuffer: 1 << 24 });
+    const { code, page } = await run(`?seed=${seed}&script=demos/${scriptName}&max-frames=${n}`, { keepOpen: true });
+    const got = Buffer.from(await page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+    }));
+    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+    await page.close();
+    let differing = 0;
+    if (got.length === expected.length) {
+      for (let i = 0; i < got.length; i += 4) {
+        if (got[i] !== expected[i] || got[i + 1] !== expected[i + 1] || got[i + 2] !== expected[i + 2]) differing++;
+      }
+    }
+    check(size[0] === 640 && size[1] === 480 && got.length === expected.length && differing === 0 && code === nat.code,
+      `canvas after pass ${n} (seed ${seed}): ${size.join('x')}, ${differing} pixels differ, exit ${code} (native ${nat.code})`);
+  }
+}
+
+// --- The high-score table across a reload ---------------------------------------
+if (!only || only === 'scores') {
+  const scriptName = 'lose_level_1.script';
+  const script = path.join(demos, scriptName);
+  const seed = seedOf(script);
+  const nat = nativeRun(['--seed', seed, '--script', script]);
+  const nativeTable = fs.readFileSync(path.join(nat.dir, 'highscores.dat'), 'utf8').trim().split(/\s+/).map(Number);
+  // The table as a new game reads it: the first pass's trace (a script takes
+  // it through the story, which waits for SPACE).
+  const read = '?seed=7&script=demos/quit_with_escape.script&max-frames=1&trace=1';
+  const before = await run(read);
+  const first = JSON.parse(before.trace[0] || '{}').high_scores;
+  // The script's passes as they are; its last keys are timed by the game
+  // clock, which in the page is the browser's real one: instead, once the
+  // script's last pass is over and the pass before the one that loses the
+  // game has ended, the page's keyboard presses SPACE (leaves the game-over picture)
+  // and Escape (quits on the table) until the game ends.
+  const lines = fs.readFileSync(script, 'utf8').split('\n');
+  fs.writeFileSync(path.join(work, 'frames.script'), lines.filter((l) => !/^\d+ms /.test(l)).join('\n'));
+  const lastPass = Math.max(...lines.map((l) => Number((l.match(/^f(\d+) /) || [0, 0])[1])));
+  // The pass that loses the game (the game-over picture and the table are
+  // inside it), from the demo recorded from this script.
+  const recorded = zlib.gunzipSync(fs.readFileSync(path.join(demos, 'lose_level_1.expected.jsonl.gz'))).toString();
+  const lostPass = recorded.split('\n').findIndex((l) => l.includes('"passed_count":3,')) + 1;
+  let pressing = null;
+  const played = await run(`?seed=${seed}&script=extra/frames.script&trace=1`, {
+    onTrace: (line, page) => {
+      if (pressing || Number(line.slice(9, line.indexOf(','))) < Math.max(lastPass, lostPass - 1)) return;
+      pressing = (async () => {
+        for (let i = 0; i < 120; i++) {
+          await new Promise((ok) => setTimeout(ok, 500));
+          try {
+            await page.keyboard.press(i % 2 ? 'Escape' : 'Space');
+          } catch { return; }  // the page is gone: the game ended
+        }
+      })();
+    },
+  });
+  const after = await run(read);
+  const kept = JSON.parse(after.trace[0] || '{}').high_scores;
+  check(JSON.stringify(first) === '[0,0,0,0,0]' && nativeTable.some((s) => s > 0) &&
+    JSON.stringify(kept) === JSON.stringify(nativeTable) && played.code === nat.code,
+    `high scores: ${JSON.stringify(first)} at first, ${JSON.stringify(kept)} after the game and a reload ` +
+    `(native ${JSON.stringify(nativeTable)}), exit ${played.code} (native ${nat.code})`);
+}
+
+for (const p of problems) console.log(`  ${p}`);
+check(problems.length === 0, `no page error, console error or failed request (${problems.length})`);
+await browser.close();
+server.close();
+fs.rmSync(work, { recursive: true, force: true });
+console.log(failures ? `web tests: ${failures} failed` : 'web tests: all passed');
+process.exit(failures ? 1 : 0);
