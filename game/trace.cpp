@@ -1,7 +1,6 @@
 // The trace writer. Keys and their order are fixed: tools and tests read them.
 #include "game/trace.h"
 
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +12,7 @@
 #include "game/plane.h"
 #include "game/player_ship.h"
 #include "game/submarine.h"
+#include "platform/numbers.h"
 #include "platform/platform.h"
 
 namespace {
@@ -20,21 +20,9 @@ namespace {
 std::FILE* trace_file = nullptr;
 
 // Whole values print as integers, others with enough digits to read back
-// (as printf's "%.9g"). std::to_chars is exact and the same in every C++
-// library build, where C libraries' printf of numbers may differ.
+// (as printf's "%.9g"), the same bytes on every system.
 void put_number(std::string& out, float value) {
-  char text[48];
-  std::to_chars_result written{text, std::errc()};
-  if (std::isfinite(value) && value == std::trunc(value) && std::fabs(value) < 1e15f) {
-    written = std::to_chars(text, text + sizeof text, static_cast<long long>(value));
-  } else if (std::isfinite(value)) {
-    written = std::to_chars(text, text + sizeof text, static_cast<double>(value),
-                            std::chars_format::general, 9);
-  } else {
-    out += "null";
-    return;
-  }
-  out.append(text, written.ptr);
+  platform::append_number(out, value);
 }
 
 void put_int(std::string& out, long long value) {
