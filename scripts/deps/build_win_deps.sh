@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libraries of the Windows build with the mingw-w64 toolchain from
 # Debian's own source packages (the versions the Linux build uses): SDL2,
-# SDL2_ttf (FreeType inside, no HarfBuzz) and SDL2_image (PNG saving through
+# SDL2_ttf (FreeType and HarfBuzz inside, shaping text as Debian's does) and
+# SDL2_image (PNG saving through
 # libpng and zlib, as on Linux, so screenshots come out byte for byte the same).
 #
 #   scripts/deps/build_win_deps.sh        prints the installed prefix
@@ -18,7 +19,7 @@ cache="${TM_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tidemarrow-deps}"
 jobs="${JOBS:-2}"
 toolchain="$root/cmake/mingw-w64-x86_64.cmake"
 
-sources="$("$here/fetch_sources.sh" libsdl2 libsdl2-ttf libsdl2-image freetype zlib libpng1.6)"
+sources="$("$here/fetch_sources.sh" libsdl2 libsdl2-ttf libsdl2-image freetype harfbuzz zlib libpng1.6)"
 src() { awk -v p="$1" '$1 == p { print $3 }' <<<"$sources"; }
 
 key="$({
@@ -91,12 +92,22 @@ build libpng "$(src libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF
 # FreeType: static, linked into SDL2_ttf.dll; only what TrueType fonts need.
 build freetype "$(src freetype)" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON \
   -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+# HarfBuzz: static, linked into SDL2_ttf.dll, which shapes text with it as
+# Debian's SDL2_ttf does (the glyphs then sit where they sit on Linux). Only
+# the library and its FreeType functions: no subsetter, no tools, no glib/ICU.
+# Its locks are Windows' own (no pthreads), so the DLL needs no winpthread DLL.
+build harfbuzz "$(src harfbuzz)" -DBUILD_SHARED_LIBS=OFF -DHB_HAVE_FREETYPE=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_Threads=ON \
+  -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
+  -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_GRAPHITE2=OFF -DHB_HAVE_UNISCRIBE=OFF -DHB_HAVE_GDI=OFF \
+  -DHB_HAVE_DIRECTWRITE=OFF
 # SDL2: the DLL, without the parts the game does not use.
 build sdl2 "$(src libsdl2)" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
   -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_DISKAUDIO=OFF \
   -DSDL2_DISABLE_SDL2MAIN=OFF
 build sdl2_ttf "$(src libsdl2-ttf)" -DBUILD_SHARED_LIBS=ON -DSDL2TTF_SAMPLES=OFF \
-  -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
+  -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -Dharfbuzz_LIBRARY="$stage/lib/libharfbuzz.a" \
+  -Dharfbuzz_INCLUDE_PATH="$stage/include/harfbuzz" -Dharfbuzz_LINK_LIBRARIES="$stage/lib/libfreetype.a"
 build sdl2_image "$(src libsdl2-image)" -DBUILD_SHARED_LIBS=ON -DSDL2IMAGE_SAMPLES=OFF \
   -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF \
   -DSDL2IMAGE_BACKEND_WIC=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=ON \
@@ -113,6 +124,7 @@ cp "$(src libsdl2)/LICENSE.txt" "$stage/licenses/SDL2.txt"
 cp "$(src libsdl2-ttf)/LICENSE.txt" "$stage/licenses/SDL2_ttf.txt"
 cp "$(src libsdl2-image)/LICENSE.txt" "$stage/licenses/SDL2_image.txt"
 cp "$(src freetype)/docs/FTL.TXT" "$stage/licenses/FreeType.txt"
+cp "$(src harfbuzz)/COPYING" "$stage/licenses/HarfBuzz.txt"
 cp "$(src libpng1.6)/LICENSE" "$stage/licenses/libpng.txt"
 sed -n '/Copyright notice/,/^$/p;/(C) 1995/,/madler/p' "$(src zlib)/README" >"$stage/licenses/zlib.txt"
 [ -s "$stage/licenses/zlib.txt" ] || cp "$(src zlib)/README" "$stage/licenses/zlib.txt"

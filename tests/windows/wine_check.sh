@@ -125,8 +125,11 @@ for script in lose_level_1 win_level_1; do
   seed=$(sed -n 's/^# seed: *//p' "$src/demos/$script.script")
   new_run "game_$script"
   cp "$src/demos/$script.script" "$work/game_$script/keys"
+  # The last picture: within the game (win_level_1 ends after 509 passes).
+  last=40000ms
+  [ "$script" = win_level_1 ] && last=500
   both "game_$script" --headless --seed "${seed:-1}" --script keys --trace trace.jsonl \
-    --screenshot 1:a.png --screenshot 200:b.png --screenshot 9000ms:c.png --screenshot 40000ms:d.png
+    --screenshot 1:a.png --screenshot 200:b.png --screenshot 9000ms:c.png --screenshot "$last:d.png"
   ok=0
   same_answers "game_$script" || ok=1
   for f in trace.jsonl a.png b.png c.png d.png highscores.dat; do same_file "game_$script" "$f" || ok=1; done
@@ -167,11 +170,11 @@ done
 new_run damaged
 head -c 300 "$native/graphics/water1.bmp" >"$work/damaged/graphics/water1.bmp"
 printf 'BM\377\377\377\177' >"$work/damaged/graphics/boat1.bmp"
-both damaged --headless --seed 3 --max-frames 400 --trace trace.jsonl --screenshot 9000ms:a.png \
-  --screenshot 400:b.png
+# The refusal screen runs no game passes: the picture is taken by the clock.
+both damaged --headless --seed 3 --max-frames 400 --trace trace.jsonl --screenshot 9000ms:a.png
 ok=0
 same_answers damaged || ok=1
-for f in trace.jsonl a.png b.png; do same_file damaged "$f" || ok=1; done
+for f in trace.jsonl a.png; do same_file damaged "$f" || ok=1; done
 [ $ok = 0 ] && pass "damaged pictures: same messages, trace and screenshots as on Linux" ||
   fail "damaged pictures"
 
