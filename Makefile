@@ -4,7 +4,7 @@
 #               (no display needed)
 # and what CI runs:
 #   make check  make test, then the sanitizer build and its tests, the short
-#               soak and the fuzz targets
+#               soak, the fuzz targets, the Debian package and the Windows build
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -20,7 +20,7 @@ play: setup build
 test: setup check-layers check-format unit-tests
 
 # Everything CI runs. Each stage is a target of its own.
-CHECK_STAGES = asan-tests soak-short fuzz-short deb-check
+CHECK_STAGES = asan-tests soak-short fuzz-short deb-check windows-check
 check: test
 	@for stage in $(CHECK_STAGES); do \
 	  echo "== make $$stage"; start=$$(date +%s); \
@@ -125,7 +125,7 @@ art-check: setup
 
 # The Windows release, cross-built with Debian's mingw-w64 (README: Windows).
 # `make windows` packs Tidemarrow-<version>-win64.zip; `make windows-check`
-# also tests it under wine against the Linux build.
+# (a stage of make check) also tests it under wine against the Linux build.
 WIN_BUILD ?= build-win64
 .PHONY: windows windows-check
 windows:

@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include <atomic>
+#include <initializer_list>
 
 #include "platform/signals.h"
 
