@@ -248,12 +248,10 @@ bool move_into_place(const std::wstring& temporary, const std::wstring& target) 
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
 }
 
-}  // namespace
-
-bool update_file(const std::string& path, std::size_t max_bytes,
-                 const std::function<std::string(const std::string& current)>& update,
-                 std::string& error) {
-  const std::wstring target = wide_from_utf8(path);
+// The wide name of a file about to be written; false with `error` set when
+// the name is empty or names a folder or a device, which is never replaced.
+bool file_to_write(const std::string& path, std::wstring& target, std::string& error) {
+  target = wide_from_utf8(path);
   if (target.empty()) {
     error = "no file name";
     return false;
@@ -264,6 +262,16 @@ bool update_file(const std::string& path, std::size_t max_bytes,
     error = "not a regular file";
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool update_file(const std::string& path, std::size_t max_bytes,
+                 const std::function<std::string(const std::string& current)>& update,
+                 std::string& error) {
+  std::wstring target;
+  if (!file_to_write(path, target, error)) return false;
   HANDLE lock = take_lock(target, error);
   if (lock == INVALID_HANDLE_VALUE) return false;
   std::string current;
@@ -295,17 +303,8 @@ bool replace_file(const std::string& path, std::string_view contents, std::strin
 
 bool begin_file(const std::string& path, NewFile& out, std::string& error) {
   out = NewFile{};
-  const std::wstring target = wide_from_utf8(path);
-  if (target.empty()) {
-    error = "no file name";
-    return false;
-  }
-  const DWORD attributes = GetFileAttributesW(target.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
-    error = "not a regular file";
-    return false;
-  }
+  std::wstring target;
+  if (!file_to_write(path, target, error)) return false;
   std::wstring temporary;
   HANDLE handle = create_temporary(target, temporary);
   if (handle == INVALID_HANDLE_VALUE) {

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when missing.
+#   scripts/setup.sh [PACKAGE...]   also those (a stage's own set-up)
 set -euo pipefail
 packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
@@ -7,6 +8,7 @@ packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-de
 packages+=(espeak-ng)  # the asset generator speaks the radio calls with it
 # The window tests' window manager and pointer query.
 packages+=(openbox libxfixes-dev python3)
+packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
