@@ -117,7 +117,6 @@ bool demo_refused();
 void report_run_failure();
 bool run_failed();
 void close();
-bool is_headless();
 const Options& options();
 
 // --- Clock ------------------------------------------------------------------

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/rgb565.h"
+
 namespace platform {
 
 ScalePlan plan_scale(int src_w, int src_h, int out_w, int out_h, Scaling scaling) {
@@ -45,12 +47,10 @@ void Scaler::set_format(const SDL_PixelFormat* format) {
   if (lut_.size() == 65536 && format_ == format->format) return;
   format_ = format->format;
   lut_.resize(65536);
-  // 5.6.5 to 8 bits a component by repeating the top bits, as screenshots do.
+  // 5.6.5 to 8 bits a component, as screenshots do.
   for (uint32_t p = 0; p < 65536; ++p) {
-    const int r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
-    lut_[p] = SDL_MapRGB(format, static_cast<Uint8>((r << 3) | (r >> 2)),
-                         static_cast<Uint8>((g << 2) | (g >> 4)),
-                         static_cast<Uint8>((b << 3) | (b >> 2)));
+    const Rgb8 c = rgb_from_565(p);
+    lut_[p] = SDL_MapRGB(format, c.r, c.g, c.b);
   }
   if (step_) SDL_FreeSurface(step_);
   step_ = nullptr;
