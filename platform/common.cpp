@@ -377,7 +377,7 @@ bool replaying_demo() {
   return backend && !current_options.replay_file.empty();
 }
 
-bool open_with(Backend* chosen, const Options& options) {
+bool open_with(std::unique_ptr<Backend> chosen, const Options& options) {
   current_options = options;
   const bool bounded_by_demo = !options.replay_file.empty() && !options.replay_then_play;
   if (current_options.headless && !current_options.have_max_ms && !bounded_by_demo) {
@@ -409,7 +409,7 @@ bool open_with(Backend* chosen, const Options& options) {
   reset_demo();
   refused = false;
   run_failure = false;
-  backend.reset(chosen);
+  backend = std::move(chosen);
   // A demo that cannot be read or written stops the program before any
   // window opens.
   if ((!current_options.replay_file.empty() && !open_replay(current_options.replay_file)) ||
@@ -728,6 +728,10 @@ int open_audio(MixCallback mix, void* user) {
   mixer_user = user;
   if (backend) backend->unlock_audio();
   return backend->open_audio();
+}
+
+std::string audio_error() {
+  return backend ? backend->audio_error() : std::string();
 }
 
 void close_audio() {
