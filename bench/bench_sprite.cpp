@@ -1,6 +1,7 @@
 // Drawing a sprite is one colour-keyed copy of its frame: draw_sprite against
 // the floor of a bare SDL colour-keyed blit of the same frame onto the same
 // back surface, at the same positions, in the same run.
+#include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -16,10 +17,9 @@ namespace {
 class SpriteScene {
  public:
   SpriteScene() {
-    back_ = surface_create(640, 480);
     clipper_.bound = Rect{0, 0, 640, 480};
     clipper_.count = 1;
-    surface_set_clipper(back_, &clipper_);
+    surface_set_clipper(back_.get(), &clipper_);
     create_sprite(&sprite_, 0, 0, 83, 44, 1, SPRITE_VISIBLE | SPRITE_MULTI_FRAME,
                   DDSCAPS_SYSTEMMEMORY, 16);
     Surface* frame = sprite_frame(&sprite_, 0);
@@ -33,17 +33,14 @@ class SpriteScene {
     // some entering at the left edge or leaving at the right.
     for (int i = 0; i < 16; ++i) positions_.push_back({-60 + i * 45, 20 + (i * 37) % 400});
   }
-  ~SpriteScene() {
-    destroy_sprite(&sprite_);
-    surface_release(back_);
-  }
+  ~SpriteScene() { destroy_sprite(&sprite_); }
   SpriteScene(const SpriteScene&) = delete;
   SpriteScene& operator=(const SpriteScene&) = delete;
 
   struct Position {
     int x, y;
   };
-  Surface* back_ = nullptr;
+  SurfacePtr back_ = surface_make(640, 480);
   Clipper clipper_;
   Sprite sprite_;
   std::vector<Position> positions_;
@@ -54,7 +51,7 @@ void BM_DrawSprite(benchmark::State& state) {
   for (auto _ : state) {
     for (const auto& p : scene.positions_) {
       set_sprite_position(&scene.sprite_, p.x, p.y);
-      benchmark::DoNotOptimize(draw_sprite(&scene.sprite_, scene.back_));
+      benchmark::DoNotOptimize(draw_sprite(&scene.sprite_, scene.back_.get()));
     }
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(scene.positions_.size()));
@@ -64,8 +61,8 @@ BENCHMARK(BM_DrawSprite);
 // The floor: SDL's own colour-keyed blit, clip rectangle set once.
 void BM_DrawSprite_Floor_SdlBlit(benchmark::State& state) {
   SpriteScene scene;
-  SDL_Surface* frame = sprite_frame(&scene.sprite_, 0)->sdl;
-  SDL_Surface* back = scene.back_->sdl;
+  SDL_Surface* frame = sprite_frame(&scene.sprite_, 0)->sdl.get();
+  SDL_Surface* back = scene.back_->sdl.get();
   SDL_SetColorKey(frame, SDL_TRUE, 0);
   SDL_Rect area{0, 0, 640, 480};
   SDL_SetClipRect(back, &area);

@@ -34,6 +34,11 @@ int open_audio(MixCallback mix, void* user) {
   return backend->open_audio();
 }
 
+std::string audio_error() {
+  Backend* backend = run::backend();
+  return backend ? backend->audio_error() : std::string();
+}
+
 void close_audio() {
   if (Backend* backend = run::backend()) backend->close_audio();
   mixer = nullptr;

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <string>
 
 #include "platform/platform.h"
 
@@ -29,16 +31,19 @@ class Backend {
   virtual void pump() {}
   // Opens the audio output; returns its rate or 0.
   virtual int open_audio() = 0;
+  // Why the last open_audio gave 0, in the system's words (empty: unknown).
+  virtual std::string audio_error() const { return {}; }
   virtual void close_audio() = 0;
   virtual void lock_audio() {}
   virtual void unlock_audio() {}
 };
 
-// Brings the platform up on the chosen backend (takes ownership).
-bool open_with(Backend* backend, const Options& options);
+// Brings the platform up on the chosen backend, which it keeps until close
+// (or until a refused open lets it go).
+bool open_with(std::unique_ptr<Backend> backend, const Options& options);
 
-Backend* make_headless_backend();
-Backend* make_window_backend();
+std::unique_ptr<Backend> make_headless_backend();
+std::unique_ptr<Backend> make_window_backend();
 
 // Rests the calling thread for `time`: a plain sleep on the desktop; in the
 // browser it hands control back to the page meanwhile (platform/web.cpp).

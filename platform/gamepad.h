@@ -28,6 +28,10 @@ std::string read_gamepad_mappings(const std::string& file);
 
 class Gamepads {
  public:
+  Gamepads() = default;
+  Gamepads(const Gamepads&) = delete;
+  Gamepads& operator=(const Gamepads&) = delete;
+  ~Gamepads() { close(); }
   // Starts SDL's game-controller subsystem (false when it cannot), with the
   // player's extra mappings from `mappings_file` (SDL's gamecontrollerdb.txt
   // format) when it exists.

@@ -3,6 +3,7 @@
 // virtual audio device that mixes on that clock and can write a wave file.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "platform/backend.h"
@@ -12,15 +13,22 @@ namespace {
 
 constexpr int kAudioRate = 44100;
 
-// Writes 16-bit stereo PCM as it comes; the header's sizes are fixed up at close.
+// Writes 16-bit stereo PCM as it comes; the header's sizes are fixed up at
+// close, or when the writer goes without one.
 class WaveWriter {
  public:
+  WaveWriter() = default;
+  WaveWriter(const WaveWriter&) = delete;
+  WaveWriter& operator=(const WaveWriter&) = delete;
+  ~WaveWriter() { close(); }
+
   bool open(const std::string& path) {
-    file_ = std::fopen(path.c_str(), "wb");
+    close();
+    file_.reset(std::fopen(path.c_str(), "wb"));
     failed_ = false;
     if (!file_) return false;
     uint8_t header[44] = {};
-    failed_ = std::fwrite(header, 1, sizeof header, file_) != sizeof header;
+    failed_ = std::fwrite(header, 1, sizeof header, file_.get()) != sizeof header;
     return true;
   }
   void write(const int16_t* samples, size_t count) {
@@ -28,7 +36,7 @@ class WaveWriter {
     for (size_t i = 0; i < count; ++i) {
       const auto v = static_cast<uint16_t>(samples[i]);
       const uint8_t le[2] = {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)};
-      if (std::fwrite(le, 1, 2, file_) != 2) failed_ = true;
+      if (std::fwrite(le, 1, 2, file_.get()) != 2) failed_ = true;
     }
     bytes_ += count * 2;
   }
@@ -56,15 +64,18 @@ class WaveWriter {
     put16(34, 16);
     std::memcpy(h + 36, "data", 4);
     put32(40, data);
-    if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, file_) != sizeof h)
+    if (std::fseek(file_.get(), 0, SEEK_SET) != 0 ||
+        std::fwrite(h, 1, sizeof h, file_.get()) != sizeof h)
       failed_ = true;
-    if (std::fclose(file_) != 0) failed_ = true;
-    file_ = nullptr;
+    if (std::fclose(file_.release()) != 0) failed_ = true;
     return !failed_;
   }
 
  private:
-  std::FILE* file_ = nullptr;
+  struct Fclose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, Fclose> file_;
   bool failed_ = false;
   size_t bytes_ = 0;
 };
@@ -149,8 +160,8 @@ class HeadlessBackend final : public Backend {
 
 }  // namespace
 
-Backend* make_headless_backend() {
-  return new HeadlessBackend;
+std::unique_ptr<Backend> make_headless_backend() {
+  return std::make_unique<HeadlessBackend>();
 }
 
 }  // namespace platform

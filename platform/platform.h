@@ -179,6 +179,8 @@ using MixCallback = void (*)(int16_t* out, int frames, void* user);
 // backend's virtual device driven by the virtual clock. Returns the output
 // rate, or 0 when no device could be opened (the game then runs silently).
 int open_audio(MixCallback mix, void* user);
+// Why open_audio last gave 0, in the system's words (empty when unknown).
+std::string audio_error();
 void close_audio();
 // Guards mixer state shared with the audio thread.
 void lock_audio();

@@ -118,7 +118,7 @@ bool replaying_demo() {
   return current_backend && !current_options.replay_file.empty();
 }
 
-bool open_with(Backend* chosen, const Options& options) {
+bool open_with(std::unique_ptr<Backend> chosen, const Options& options) {
   current_options = options;
   const bool bounded_by_demo = !options.replay_file.empty() && !options.replay_then_play;
   if (current_options.headless && !current_options.have_max_ms && !bounded_by_demo) {
@@ -135,7 +135,7 @@ bool open_with(Backend* chosen, const Options& options) {
   reset_events();
   refused = false;
   run_failure = false;
-  current_backend.reset(chosen);
+  current_backend = std::move(chosen);
   // A demo that cannot be read or written stops the program before any
   // window opens.
   current_events = make_event_source(current_options);

@@ -20,8 +20,7 @@ namespace {
 
 class PageBackend final : public Backend {
  public:
-  explicit PageBackend(Backend* window) : window_(window) {}
-  ~PageBackend() override { delete window_; }
+  explicit PageBackend(std::unique_ptr<Backend> window) : window_(std::move(window)) {}
 
   bool open(const Options& options) override { return window_->open(options); }
   void close() override {
@@ -38,19 +37,20 @@ class PageBackend final : public Backend {
   void physical_keys(uint8_t state[256]) override { window_->physical_keys(state); }
   void pump() override { window_->pump(); }
   int open_audio() override { return window_->open_audio(); }
+  std::string audio_error() const override { return window_->audio_error(); }
   void close_audio() override { window_->close_audio(); }
   void lock_audio() override { window_->lock_audio(); }
   void unlock_audio() override { window_->unlock_audio(); }
 
  private:
-  Backend* window_;
+  std::unique_ptr<Backend> window_;
 };
 
 }  // namespace
 
 // The browser's runs always play in the page (the URL offers no headless run).
 bool open(const Options& options) {
-  return open_with(new PageBackend(make_window_backend()), options);
+  return open_with(std::make_unique<PageBackend>(make_window_backend()), options);
 }
 
 }  // namespace platform

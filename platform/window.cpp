@@ -35,6 +35,7 @@
 #include "platform/osd.h"
 #include "platform/paths.h"
 #include "platform/scaler.h"
+#include "platform/sdl_owners.h"
 #include "platform/signals.h"
 
 namespace platform {
@@ -105,6 +106,14 @@ std::string screenshot_name() {
 
 class WindowBackend final : public Backend {
  public:
+  WindowBackend() = default;
+  WindowBackend(const WindowBackend&) = delete;
+  WindowBackend& operator=(const WindowBackend&) = delete;
+  // A backend that goes while open shuts SDL down as close does.
+  ~WindowBackend() override {
+    if (sdl_up_) close();
+  }
+
   bool open(const Options& options) override {
     // The window's class (X11) and app id (Wayland) match the desktop entry.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", "tidemarrow", 0);
@@ -122,6 +131,7 @@ class WindowBackend final : public Backend {
                    SDL_GetError());
       return false;
     }
+    sdl_up_ = true;
     // With no display SDL falls back to drivers that draw nowhere: a game no
     // one can see (or stop with a key) is refused, unless SDL_VIDEODRIVER
     // asked for one of them on purpose.
@@ -132,7 +142,7 @@ class WindowBackend final : public Backend {
       std::fprintf(stderr,
                    "tidemarrow: cannot open a window: no display (neither DISPLAY nor "
                    "WAYLAND_DISPLAY is set). Try --headless.\n");
-      SDL_Quit();
+      close();
       return false;
     }
     install_quit_handlers();
@@ -145,22 +155,22 @@ class WindowBackend final : public Backend {
       scale_ = largest_fitting_scale(2);
     }
     scaling_ = options.scaling;
-    window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale_,
-                               480 * scale_, SDL_WINDOW_RESIZABLE);
+    window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   640 * scale_, 480 * scale_, SDL_WINDOW_RESIZABLE));
     if (!window_) {
       std::fprintf(stderr, "tidemarrow: cannot open a window (%s). Try --headless.\n",
                    SDL_GetError());
-      SDL_Quit();
+      close();
       return false;
     }
-    SDL_SetWindowMinimumSize(window_, 640, 480);
+    SDL_SetWindowMinimumSize(window_.get(), 640, 480);
     set_icon();
     SDL_DisplayMode mode;
-    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_), &mode) == 0 &&
+    if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_.get()), &mode) == 0 &&
         mode.refresh_rate > 0)
       refresh_ms_ = 1000 / mode.refresh_rate;
     if (options.fullscreen) toggle_fullscreen();
-    focused_ = (SDL_GetWindowFlags(window_) & SDL_WINDOW_INPUT_FOCUS) != 0;
+    focused_ = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
     had_focus_ = focused_;
     surface_dirty_ = true;
     key_map_ = build_key_map(settings());
@@ -182,9 +192,9 @@ class WindowBackend final : public Backend {
     close_audio();
     osd_.close();
     gamepads_.close();
-    if (window_) SDL_DestroyWindow(window_);
-    window_ = nullptr;
+    window_.reset();
     SDL_Quit();
+    sdl_up_ = false;
   }
 
   // GetTickCount: milliseconds since the machine started (the steady clock's
@@ -242,7 +252,10 @@ class WindowBackend final : public Backend {
 
   int open_audio() override {
     if (audio_) return audio_rate_;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return 0;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      audio_error_ = SDL_GetError();
+      return 0;
+    }
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
@@ -254,6 +267,7 @@ class WindowBackend final : public Backend {
     SDL_AudioSpec have{};
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!audio_) {
+      audio_error_ = SDL_GetError();
       SDL_QuitSubSystem(SDL_INIT_AUDIO);
       return 0;
     }
@@ -261,6 +275,8 @@ class WindowBackend final : public Backend {
     SDL_PauseAudioDevice(audio_, paused() ? 1 : 0);
     return audio_rate_;
   }
+
+  std::string audio_error() const override { return audio_error_; }
 
   void close_audio() override {
     if (!audio_) return;
@@ -277,22 +293,21 @@ class WindowBackend final : public Backend {
 
  private:
   void set_icon() {
-    SDL_Surface* icon = SDL_LoadBMP("graphics/icon.bmp");
+    const SdlSurfacePtr icon(SDL_LoadBMP("graphics/icon.bmp"));
     if (!icon) return;
-    SDL_SetColorKey(icon, SDL_TRUE, SDL_MapRGB(icon->format, 0, 0, 0));
-    SDL_SetWindowIcon(window_, icon);
-    SDL_FreeSurface(icon);
+    SDL_SetColorKey(icon.get(), SDL_TRUE, SDL_MapRGB(icon->format, 0, 0, 0));
+    SDL_SetWindowIcon(window_.get(), icon.get());
   }
 
   void toggle_fullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     surface_dirty_ = true;
     update_pointer(Clock::now());
   }
 
   bool fullscreen() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   }
 
   // Hidden in fullscreen and after a while without movement.
@@ -376,7 +391,7 @@ class WindowBackend final : public Backend {
       paused_total_ += Clock::now() - pause_started_;
     }
     if (audio_) SDL_PauseAudioDevice(audio_, paused() ? 1 : 0);
-    SDL_SetWindowTitle(window_, paused() ? kPausedTitle : kTitle);
+    SDL_SetWindowTitle(window_.get(), paused() ? kPausedTitle : kTitle);
   }
 
   // While paused the game's wait does not return: events are handled and
@@ -502,7 +517,7 @@ class WindowBackend final : public Backend {
     if (!take_visible_changed() && !surface_dirty_) return;
     int pitch = 0, w = 0, h = 0;
     const uint16_t* pixels = visible_pixels(pitch, w, h);
-    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    SDL_Surface* target = SDL_GetWindowSurface(window_.get());
     if (!target) return;
     last_show_ = now;
     const bool whole = surface_dirty_ || target != last_target_;
@@ -512,21 +527,22 @@ class WindowBackend final : public Backend {
     }
     surface_dirty_ = false;
     if (!pixels || w <= 0 || h <= 0) {
-      SDL_UpdateWindowSurface(window_);
+      SDL_UpdateWindowSurface(window_.get());
       return;
     }
     const ScalePlan plan = plan_scale(w, h, target->w, target->h, scaling_);
     scaler_.draw(pixels, pitch, plan, target);
     osd_.draw(target, plan.dst, notice, help_shown_ ? controls_ : std::string());
     if (whole) {
-      SDL_UpdateWindowSurface(window_);
+      SDL_UpdateWindowSurface(window_.get());
     } else {
       SDL_Rect area = plan.dst;
-      SDL_UpdateWindowSurfaceRects(window_, &area, 1);
+      SDL_UpdateWindowSurfaceRects(window_.get(), &area, 1);
     }
   }
 
-  SDL_Window* window_ = nullptr;
+  bool sdl_up_ = false;  // SDL_Init done, SDL_Quit not yet
+  SdlWindowPtr window_;
   const Clock::time_point epoch_{};
   Clock::time_point last_show_{};
   int scale_ = 1;
@@ -561,12 +577,13 @@ class WindowBackend final : public Backend {
   Clock::duration paused_total_{};
   SDL_AudioDeviceID audio_ = 0;
   int audio_rate_ = 0;
+  std::string audio_error_;
 };
 
 }  // namespace
 
-Backend* make_window_backend() {
-  return new WindowBackend;
+std::unique_ptr<Backend> make_window_backend() {
+  return std::make_unique<WindowBackend>();
 }
 
 }  // namespace platform

@@ -3,11 +3,25 @@
 # platform/, never back. game/ includes no SDL header, game/ and engine/ no
 # header of an operating system (POSIX or Windows): that is platform/'s job.
 # engine/ calls none of SDL's window, event, timer or audio-device functions.
+# Inside engine/, SDL is wrapped by two modules only: the surfaces
+# (engine/display/surface.*: pixels, fills, colour-keyed and scaled copies)
+# and the text (engine/display/text.*: the font and its glyphs). Every other
+# engine file goes through them, and names no SDL or SDL_ttf header or call.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 fail=0
 if grep -rnE '#\s*include\s*[<"]SDL' game/; then
   echo "check_layers: game/ must not include SDL headers" >&2
+  fail=1
+fi
+sdl_wrappers='^engine/display/(surface|text)\.(cpp|h):'
+if grep -rnE '#\s*include\s*[<"](SDL|SDL2/)' engine/ | grep -vE "$sdl_wrappers"; then
+  echo "check_layers: in engine/ only the surface and text modules include SDL headers" >&2
+  fail=1
+fi
+if grep -rnE '\b(SDL|TTF)_[A-Za-z]+' engine/ --include='*.cpp' --include='*.h' |
+  grep -vE "$sdl_wrappers" | grep -vE '^[^:]+:[0-9]+:\s*#\s*include'; then
+  echo "check_layers: in engine/ only the surface and text modules call SDL" >&2
   fail=1
 fi
 pattern='SDL_(Init|InitSubSystem|Quit|CreateWindow|DestroyWindow|PollEvent|WaitEvent|PumpEvents|GetTicks|GetTicks64|Delay|GetPerformanceCounter|AddTimer|OpenAudio|OpenAudioDevice|PauseAudio|PauseAudioDevice|LockAudio|LockAudioDevice|CloseAudio|CloseAudioDevice|GetWindowSurface|UpdateWindowSurface|CreateRenderer|RenderPresent|GetKeyboardState)\b'

@@ -30,6 +30,9 @@ PaletteEntry palette_entries[256];
 uint32_t clock_start = 0;
 
 namespace {
+// The two surfaces primary_surface and back_surface show; freed at shutdown.
+SurfacePtr primary_owner;
+SurfacePtr back_owner;
 // Every clipper made by attach_clip_list or for the window; released at shutdown.
 std::vector<std::unique_ptr<Clipper>> clippers;
 bool display_up = false;
@@ -68,8 +71,12 @@ int init_display(int width, int height, int bpp, int windowed) {
   screen_bpp = bpp;
   display_windowed = windowed;
 
-  // The visible surface. Its pixels are what the window shows.
-  primary_surface = surface_create(width, height);
+  // The visible surface. Its pixels are what the window shows. A display
+  // brought up again without a shutdown lets go of its old pair, so the
+  // window stops showing the old pixels first.
+  if (primary_owner) platform::set_visible_surface(nullptr, 0, 0, 0);
+  primary_owner = surface_make(width, height);
+  primary_surface = primary_owner.get();
   if (!primary_surface) return 0;
 
   // The engine's surfaces are 5.6.5 on every desktop.
@@ -78,7 +85,8 @@ int init_display(int width, int height, int bpp, int windowed) {
   write_error_log("\npixel format = 5.6.5");
 
   // The back surface: plain memory of the display's size, black as its key.
-  back_surface = create_offscreen_surface(width, height, 0, 0);
+  back_owner.reset(create_offscreen_surface(width, height, 0, 0));
+  back_surface = back_owner.get();
   if (!back_surface) return 0;
 
   if (screen_bpp == 8) {
@@ -120,9 +128,9 @@ int shutdown_display() {
   release_clipper(back_clipper);
   release_clipper(window_clipper);
   clippers.clear();
-  surface_release(back_surface);
+  back_owner.reset();
   back_surface = nullptr;
-  surface_release(primary_surface);
+  primary_owner.reset();
   primary_surface = nullptr;
   back_buffer = nullptr;
   back_pitch = 0;

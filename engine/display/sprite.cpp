@@ -3,8 +3,6 @@
 // rectangle, and the box test the collision passes use.
 #include "engine/display/sprite.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -17,18 +15,9 @@
 
 // The frame surfaces of one create_sprite. A sprite and its copies hold the
 // set together; the surfaces go back when the last holder drops it.
+// The surfaces are plain memory: freeing them after the display is gone is safe.
 struct SpriteFrameSet {
-  Surface* surfaces[SPRITE_MAX_FRAMES] = {};
-
-  SpriteFrameSet() = default;
-  SpriteFrameSet(const SpriteFrameSet&) = delete;
-  SpriteFrameSet& operator=(const SpriteFrameSet&) = delete;
-  ~SpriteFrameSet() {
-    for (Surface*& surface : surfaces) {
-      surface_release(surface);  // plain memory: safe after the display is gone
-      surface = nullptr;
-    }
-  }
+  SurfacePtr surfaces[SPRITE_MAX_FRAMES];
 };
 
 // The sixteen sequence tables of a sprite, each a list of frame indexes ended
@@ -109,34 +98,11 @@ int copy_frame_rows(Sprite* sprite, const LoadedBitmap* bitmap, int frame, int c
   return 1;
 }
 
-// The part of `surface` a blit may touch: its clipper's bound cut to its size.
-SDL_Rect blit_area(const Surface* surface) {
-  SDL_Rect whole{0, 0, surface_width(surface), surface_height(surface)};
-  if (!surface->clipper || surface->clipper->count <= 0) return whole;
-  const Rect& b = surface->clipper->bound;
-  SDL_Rect bound{b.left, b.top, b.right - b.left, b.bottom - b.top};
-  SDL_Rect cut{0, 0, 0, 0};
-  if (!SDL_IntersectRect(&whole, &bound, &cut)) return SDL_Rect{0, 0, 0, 0};
-  return cut;
-}
-
-// A destination rectangle one pixel smaller than the frame (a negative,
-// fractional position: trunc(x + width) - trunc(x) is width - 1) makes the
-// blit squeeze the frame onto it, nearest pixel, as a stretching blit does.
-int blit_squeezed(Surface* destination, const Rect& dst, Surface* frame, const Rect& src) {
-  SDL_Rect area = blit_area(destination);
-  SDL_SetClipRect(destination->sdl, &area);
-  SDL_SetColorKey(frame->sdl, frame->keyed ? SDL_TRUE : SDL_FALSE, frame->key);
-  SDL_Rect s{src.left, src.top, src.right - src.left, src.bottom - src.top};
-  SDL_Rect d{dst.left, dst.top, dst.right - dst.left, dst.bottom - dst.top};
-  return SDL_BlitScaled(frame->sdl, &s, destination->sdl, &d) == 0 ? 1 : 0;
-}
-
 }  // namespace
 
 Surface* sprite_frame(const Sprite* sprite, int index) {
   if (!sprite || !sprite->frames || index < 0 || index >= SPRITE_MAX_FRAMES) return nullptr;
-  return sprite->frames->surfaces[index];
+  return sprite->frames->surfaces[index].get();
 }
 
 const int* sprite_sequence(const Sprite* sprite, int index) {
@@ -176,10 +142,10 @@ int create_sprite(Sprite* sprite, int x, int y, int width, int height, int frame
   sprite->frames = std::make_shared<SpriteFrameSet>();
 
   for (int i = 0; i < frame_count; ++i) {
-    Surface* surface = surface_create(width, height);
+    SurfacePtr surface = surface_make(width, height);
     if (!surface) return 0;  // the frames made so far stay in the set
-    surface_set_color_key(surface, 0);
-    sprite->frames->surfaces[i] = surface;
+    surface_set_color_key(surface.get(), 0);
+    sprite->frames->surfaces[i] = std::move(surface);
   }
   return 1;
 }
@@ -225,7 +191,10 @@ int draw_sprite(Sprite* sprite, Surface* destination) {
   if (dst.right - dst.left == src.right && dst.bottom - dst.top == src.bottom) {
     return surface_blit(destination, dst, frame, src, true);
   }
-  return blit_squeezed(destination, dst, frame, src);
+  // A destination rectangle one pixel smaller than the frame (a negative,
+  // fractional position: trunc(x + width) - trunc(x) is width - 1) makes the
+  // blit squeeze the frame onto it, nearest pixel, as a stretching blit does.
+  return surface_blit_scaled(destination, dst, frame, src, true);
 }
 
 // The animation bits are tested in the order single, multi, sequences; the

@@ -130,10 +130,10 @@ int draw_text(const char* text, int x, int y, uint32_t colour, Surface* surface)
   // The renderer takes Latin-1, the game's single-byte characters. Its 8-bit
   // result holds 0 for background and 1 for ink; the colour given here only
   // serves the renderer's palette, the pixel written is packed below.
-  SDL_Surface* glyphs = TTF_RenderText_Solid(f, text, SDL_Color{255, 255, 255, 255});
+  const platform::SdlSurfacePtr glyphs(
+      TTF_RenderText_Solid(f, text, SDL_Color{255, 255, 255, 255}));
   if (!glyphs) return 1;  // nothing renderable (e.g. no glyph has width)
-  copy_ink(glyphs, x, y, colour_pixel(colour), surface);
-  SDL_FreeSurface(glyphs);
+  copy_ink(glyphs.get(), x, y, colour_pixel(colour), surface);
   return 1;
 }
 

@@ -4,10 +4,9 @@
 // happens under the platform's audio lock, and nothing else locks.
 #include "engine/sound/mixer.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "engine/sound/sound.h"
@@ -83,9 +82,9 @@ void open_sound_output() {
   output_rate = DEFAULT_OUTPUT_RATE;
   if (!told_silent) {
     told_silent = true;
-    const char* why = SDL_GetError();
+    const std::string why = platform::audio_error();
     std::fprintf(stderr, "tidemarrow: no audio device (%s); playing silently\n",
-                 why != nullptr && why[0] != '\0' ? why : "none could be opened");
+                 why.empty() ? "none could be opened" : why.c_str());
   }
 }
 

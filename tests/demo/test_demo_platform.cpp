@@ -122,7 +122,7 @@ class DemoPlatform : public ::testing::Test {
   // Records the stand-in game under `o`.
   Game record(platform::Options o, const std::string& demo, uint64_t max_passes = 100) {
     o.record_file = demo;
-    EXPECT_TRUE(platform::open_with(new ClosableBackend, o));
+    EXPECT_TRUE(platform::open_with(std::make_unique<ClosableBackend>(), o));
     Game g;
     g.run(max_passes);
     platform::close();
@@ -132,7 +132,7 @@ class DemoPlatform : public ::testing::Test {
               uint64_t max_passes = 100) {
     o.replay_file = demo;
     o.replay_then_play = then_play;
-    EXPECT_TRUE(platform::open_with(new ClosableBackend, o));
+    EXPECT_TRUE(platform::open_with(std::make_unique<ClosableBackend>(), o));
     Game g;
     g.run(max_passes);
     platform::close();

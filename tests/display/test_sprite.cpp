@@ -58,15 +58,6 @@ bool frame_is_blank(Surface* surface) {
   return true;
 }
 
-// A surface that frees itself at the end of a test.
-struct OwnedSurface {
-  Surface* surface;
-  OwnedSurface(int width, int height) : surface(surface_create(width, height)) {}
-  ~OwnedSurface() { surface_release(surface); }
-  OwnedSurface(const OwnedSurface&) = delete;
-  OwnedSurface& operator=(const OwnedSurface&) = delete;
-};
-
 // Puts the game's clip rectangle in place and restores the previous one.
 class ClipRectangle {
  public:
@@ -308,8 +299,8 @@ class DrawSpriteTest : public testing::Test {
   static constexpr uint16_t kInk = 0xF800;
 
   void SetUp() override {
-    ASSERT_NE(destination_.surface, nullptr);
-    surface_fill(destination_.surface, kBackground, nullptr);
+    ASSERT_NE(destination_.get(), nullptr);
+    surface_fill(destination_.get(), kBackground, nullptr);
   }
   void TearDown() override { destroy_sprite(&sprite_); }
 
@@ -324,21 +315,21 @@ class DrawSpriteTest : public testing::Test {
   // Columns of row `y` that are not background.
   std::vector<int> drawn_columns(int y) {
     std::vector<int> columns;
-    for (int x = 0; x < surface_width(destination_.surface); ++x) {
-      if (pixel(destination_.surface, x, y) != kBackground) columns.push_back(x);
+    for (int x = 0; x < surface_width(destination_.get()); ++x) {
+      if (pixel(destination_.get(), x, y) != kBackground) columns.push_back(x);
     }
     return columns;
   }
 
   int drawn_pixel_count() {
     int count = 0;
-    for (int y = 0; y < surface_height(destination_.surface); ++y) {
+    for (int y = 0; y < surface_height(destination_.get()); ++y) {
       count += static_cast<int>(drawn_columns(y).size());
     }
     return count;
   }
 
-  OwnedSurface destination_{40, 30};
+  SurfacePtr destination_ = surface_make(40, 30);
   Sprite sprite_;
 };
 
@@ -349,13 +340,13 @@ TEST_F(DrawSpriteTest, CopiesTheCurrentFrameLeavingKeyPixelsOut) {
   set_pixel(sprite_frame(&sprite_, 1), 1, 1, 0);  // black: transparent
   sprite_.current_frame = 1;
 
-  ASSERT_EQ(draw_sprite(&sprite_, destination_.surface), 1);
+  ASSERT_EQ(draw_sprite(&sprite_, destination_.get()), 1);
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 40; ++x) {
       const bool inside = x >= 5 && x < 11 && y >= 7 && y < 11;
       const bool hole = x == 6 && y == 8;
       const uint16_t expected = inside && !hole ? kInk : kBackground;
-      ASSERT_EQ(pixel(destination_.surface, x, y), expected) << x << "," << y;
+      ASSERT_EQ(pixel(destination_.get(), x, y), expected) << x << "," << y;
     }
   }
 }
@@ -363,24 +354,24 @@ TEST_F(DrawSpriteTest, CopiesTheCurrentFrameLeavingKeyPixelsOut) {
 TEST_F(DrawSpriteTest, HiddenSpriteDrawsNothingAndSucceeds) {
   make_solid_sprite(6, 4, 3, 3);
   ASSERT_EQ(hide_sprite(&sprite_), 1);
-  EXPECT_EQ(draw_sprite(&sprite_, destination_.surface), 1);
+  EXPECT_EQ(draw_sprite(&sprite_, destination_.get()), 1);
   EXPECT_EQ(drawn_pixel_count(), 0);
   ASSERT_EQ(show_sprite(&sprite_), 1);
-  EXPECT_EQ(draw_sprite(&sprite_, destination_.surface), 1);
+  EXPECT_EQ(draw_sprite(&sprite_, destination_.get()), 1);
   EXPECT_EQ(drawn_pixel_count(), 24);
 }
 
 TEST_F(DrawSpriteTest, WithoutAFrameOrDestinationNothingIsDrawn) {
   make_solid_sprite(6, 4, 3, 3);
   EXPECT_EQ(draw_sprite(&sprite_, nullptr), 0);
-  EXPECT_EQ(draw_sprite(nullptr, destination_.surface), 0);
+  EXPECT_EQ(draw_sprite(nullptr, destination_.get()), 0);
   sprite_.current_frame = 1;  // past the one frame
-  EXPECT_EQ(draw_sprite(&sprite_, destination_.surface), 0);
+  EXPECT_EQ(draw_sprite(&sprite_, destination_.get()), 0);
   sprite_.current_frame = -1;
-  EXPECT_EQ(draw_sprite(&sprite_, destination_.surface), 0);
+  EXPECT_EQ(draw_sprite(&sprite_, destination_.get()), 0);
   sprite_.current_frame = 0;
   destroy_sprite(&sprite_);
-  EXPECT_EQ(draw_sprite(&sprite_, destination_.surface), 0);  // a destroyed sprite
+  EXPECT_EQ(draw_sprite(&sprite_, destination_.get()), 0);  // a destroyed sprite
   EXPECT_EQ(drawn_pixel_count(), 0);
 }
 
@@ -401,9 +392,9 @@ TEST_F(DrawSpriteTest, EdgesAreTheFloatSumsTruncatedTowardZero) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    surface_fill(destination_.surface, kBackground, nullptr);
+    surface_fill(destination_.get(), kBackground, nullptr);
     make_solid_sprite(20, 4, row.x, 10.0f);
-    ASSERT_EQ(draw_sprite(&sprite_, destination_.surface), 1);
+    ASSERT_EQ(draw_sprite(&sprite_, destination_.get()), 1);
     std::vector<int> expected;
     for (int x = row.first; x < row.end; ++x) expected.push_back(x);
     EXPECT_EQ(drawn_columns(11), expected);
@@ -414,7 +405,7 @@ TEST_F(DrawSpriteTest, EdgesAreTheFloatSumsTruncatedTowardZero) {
 
 TEST_F(DrawSpriteTest, NegativeFractionalTopDropsTheLastRow) {
   make_solid_sprite(4, 6, 2.0f, -2.5f);  // top -2, bottom trunc(3.5) = 3
-  ASSERT_EQ(draw_sprite(&sprite_, destination_.surface), 1);
+  ASSERT_EQ(draw_sprite(&sprite_, destination_.get()), 1);
   for (int y = 0; y < 3; ++y) EXPECT_EQ(drawn_columns(y), (std::vector<int>{2, 3, 4, 5})) << y;
   EXPECT_TRUE(drawn_columns(3).empty());
 }
@@ -423,18 +414,18 @@ TEST_F(DrawSpriteTest, TheDestinationsClipListCutsTheFrame) {
   Clipper clipper;
   clipper.bound = Rect{0, 0, 20, 30};
   clipper.count = 1;
-  surface_set_clipper(destination_.surface, &clipper);
+  surface_set_clipper(destination_.get(), &clipper);
   make_solid_sprite(10, 2, 15.0f, 4.0f);
-  EXPECT_EQ(draw_sprite(&sprite_, destination_.surface), 1);
+  EXPECT_EQ(draw_sprite(&sprite_, destination_.get()), 1);
   EXPECT_EQ(drawn_columns(4), (std::vector<int>{15, 16, 17, 18, 19}));
 
   // Wholly outside the surface: nothing to copy, not an error.
   sprite_.x = 100000.0f;
-  EXPECT_EQ(draw_sprite(&sprite_, destination_.surface), 1);
+  EXPECT_EQ(draw_sprite(&sprite_, destination_.get()), 1);
   sprite_.x = -3.0e9f;
-  EXPECT_EQ(draw_sprite(&sprite_, destination_.surface), 1);
+  EXPECT_EQ(draw_sprite(&sprite_, destination_.get()), 1);
   EXPECT_EQ(drawn_pixel_count(), 10);
-  surface_set_clipper(destination_.surface, nullptr);
+  surface_set_clipper(destination_.get(), nullptr);
 }
 
 // ---------------------------------------------------------------------------
@@ -776,7 +767,7 @@ TEST(SpriteSetters, StoreTheirValues) {
 
 TEST(SpriteOperations, EveryOperationRefusesANullSprite) {
   const LoadedBitmap bitmap = make_bitmap16(4, 4, [](int, int) { return 1; });
-  OwnedSurface destination(8, 8);
+  SurfacePtr destination = surface_make(8, 8);
   const int frames[] = {0};
   struct Row {
     const char* name;
@@ -786,7 +777,7 @@ TEST(SpriteOperations, EveryOperationRefusesANullSprite) {
       {"create_sprite", [] { return create_sprite(nullptr, 0, 0, 2, 2, 1, kGameAttr, 0, 16); }},
       {"load_sprite_frame", [&] { return load_sprite_frame(nullptr, &bitmap, 0, 0, 0, 0); }},
       {"load_sprite_frame8", [&] { return load_sprite_frame8(nullptr, &bitmap, 0, 0, 0, 0); }},
-      {"draw_sprite", [&] { return draw_sprite(nullptr, destination.surface); }},
+      {"draw_sprite", [&] { return draw_sprite(nullptr, destination.get()); }},
       {"animate_sprite", [] { return animate_sprite(nullptr); }},
       {"move_sprite", [] { return move_sprite(nullptr); }},
       {"set_sprite_position", [] { return set_sprite_position(nullptr, 1, 1); }},
@@ -807,7 +798,7 @@ TEST(SpriteOperations, EveryOperationRefusesANullSprite) {
 // Frame ownership: shared with copies, freed by the last holder
 
 TEST(SpriteFrames, ACopyKeepsItsFramesAfterTheSpriteIsMadeAnew) {
-  OwnedSurface destination(50, 10);
+  SurfacePtr destination = surface_make(50, 10);
   const int live_before = surface_live_count();
   const LoadedBitmap bitmap = make_bitmap16(12, 12, [](int x, int y) { return 100 + x + y; });
   Sprite sprite;
@@ -820,8 +811,8 @@ TEST(SpriteFrames, ACopyKeepsItsFramesAfterTheSpriteIsMadeAnew) {
   EXPECT_EQ(surface_live_count(), live_before + 5);
   ASSERT_NE(sprite_frame(&copy, 0), nullptr);
   EXPECT_EQ(pixel(sprite_frame(&copy, 0), 3, 2), bitmap_pixel(bitmap, 4, 3));
-  EXPECT_EQ(draw_sprite(&copy, destination.surface), 1);
-  EXPECT_EQ(pixel(destination.surface, 40, 0), bitmap_pixel(bitmap, 1, 1));
+  EXPECT_EQ(draw_sprite(&copy, destination.get()), 1);
+  EXPECT_EQ(pixel(destination.get(), 40, 0), bitmap_pixel(bitmap, 1, 1));
 
   copy = Sprite{};  // the last holder of the old frames lets go
   EXPECT_EQ(surface_live_count(), live_before + 2);
@@ -856,8 +847,8 @@ TEST(SpriteFrames, DestroyingDropsOrReleasesAndIsHarmlessTwice) {
     EXPECT_EQ(destroy_sprite(&sprite), 1);
     EXPECT_EQ(surface_live_count(), live_before);
     sprite.attr |= SPRITE_VISIBLE;
-    OwnedSurface destination(8, 8);
-    EXPECT_EQ(draw_sprite(&sprite, destination.surface), 0);
+    SurfacePtr destination = surface_make(8, 8);
+    EXPECT_EQ(draw_sprite(&sprite, destination.get()), 0);
   }
 }
 

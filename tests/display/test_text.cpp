@@ -34,14 +34,6 @@ uint16_t pixel(Surface* surface, int x, int y) {
   return v;
 }
 
-struct OwnedSurface {
-  Surface* surface;
-  OwnedSurface(int width, int height) : surface(surface_create(width, height)) {}
-  ~OwnedSurface() { surface_release(surface); }
-  OwnedSurface(const OwnedSurface&) = delete;
-  OwnedSurface& operator=(const OwnedSurface&) = delete;
-};
-
 struct Ink {
   int count = 0;
   int min_x = INT_MAX, min_y = INT_MAX, max_x = INT_MIN, max_y = INT_MIN;
@@ -147,13 +139,13 @@ TEST_F(TextTest, EveryLineOfTheGameFitsTheScreenAndItsRowPitch) {
 }
 
 TEST_F(TextTest, DrawnInkStaysInsideTheMeasuredBox) {
-  OwnedSurface surface(640, 40);
-  surface_fill(surface.surface, 0x0008, nullptr);
+  SurfacePtr surface = surface_make(640, 40);
+  surface_fill(surface.get(), 0x0008, nullptr);
   const char* text = "Level 5 - Score: 30 Passed: 5";
-  ASSERT_EQ(draw_text(text, 5, 5, 0xFFFFFF, surface.surface), 1);
+  ASSERT_EQ(draw_text(text, 5, 5, 0xFFFFFF, surface.get()), 1);
   int width = 0, height = 0;
   ASSERT_EQ(measure_text(text, &width, &height), 1);
-  const Ink ink = find_ink(surface.surface, 0x0008);
+  const Ink ink = find_ink(surface.get(), 0x0008);
   ASSERT_GT(ink.count, 0);
   EXPECT_GE(ink.min_x, 5);
   EXPECT_GE(ink.min_y, 5);
@@ -165,18 +157,18 @@ TEST_F(TextTest, DrawnInkStaysInsideTheMeasuredBox) {
 }
 
 TEST_F(TextTest, WhiteOverDarkShowsWhiteGlyphsAndKeepsTheGround) {
-  OwnedSurface surface(120, 30);
+  SurfacePtr surface = surface_make(120, 30);
   const uint16_t dark = 0x0008;
-  surface_fill(surface.surface, dark, nullptr);
-  ASSERT_EQ(draw_text("Hello, sea", 4, 6, 0xFFFFFF, surface.surface), 1);
-  const Ink ink = find_ink(surface.surface, dark);
+  surface_fill(surface.get(), dark, nullptr);
+  ASSERT_EQ(draw_text("Hello, sea", 4, 6, 0xFFFFFF, surface.get()), 1);
+  const Ink ink = find_ink(surface.get(), dark);
   EXPECT_GT(ink.count, 30);
   EXPECT_EQ(ink.values, (std::set<uint16_t>{0xFFFF}));  // crisp: no blended edge pixels
   // Between the glyphs the dark ground shows through.
   int ground_inside = 0;
   for (int y = ink.min_y; y <= ink.max_y; ++y) {
     for (int x = ink.min_x; x <= ink.max_x; ++x)
-      ground_inside += pixel(surface.surface, x, y) == dark;
+      ground_inside += pixel(surface.get(), x, y) == dark;
   }
   EXPECT_GT(ground_inside, ink.count);
 }
@@ -197,10 +189,10 @@ TEST_F(TextTest, ColourValuesAreRedLowBlueHigh) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    OwnedSurface surface(60, 20);
-    surface_fill(surface.surface, 0x1111, nullptr);
-    ASSERT_EQ(draw_text("Mm", 2, 2, row.colour, surface.surface), 1);
-    const Ink ink = find_ink(surface.surface, 0x1111);
+    SurfacePtr surface = surface_make(60, 20);
+    surface_fill(surface.get(), 0x1111, nullptr);
+    ASSERT_EQ(draw_text("Mm", 2, 2, row.colour, surface.get()), 1);
+    const Ink ink = find_ink(surface.get(), 0x1111);
     EXPECT_GT(ink.count, 0);
     EXPECT_EQ(ink.values, (std::set<uint16_t>{row.expected}));
   }
@@ -208,33 +200,33 @@ TEST_F(TextTest, ColourValuesAreRedLowBlueHigh) {
 
 TEST_F(TextTest, ColoursFollowTheDisplaysPacking) {
   pixel_format = PIXEL_FORMAT_555;
-  OwnedSurface surface(60, 20);
-  ASSERT_EQ(draw_text("Mm", 2, 2, 0xFFFFFF, surface.surface), 1);
-  EXPECT_EQ(find_ink(surface.surface, 0).values, (std::set<uint16_t>{0x7FFF}));
+  SurfacePtr surface = surface_make(60, 20);
+  ASSERT_EQ(draw_text("Mm", 2, 2, 0xFFFFFF, surface.get()), 1);
+  EXPECT_EQ(find_ink(surface.get(), 0).values, (std::set<uint16_t>{0x7FFF}));
 }
 
 TEST_F(TextTest, IndexedColourComesFromThePalette) {
   const PaletteEntry saved = palette_entries[9];
   palette_entries[9] = PaletteEntry{10, 200, 30, 0};
-  OwnedSurface surface(60, 20);
-  ASSERT_EQ(draw_text_indexed("Mm", 2, 2, 9, surface.surface), 1);
-  EXPECT_EQ(find_ink(surface.surface, 0).values,
+  SurfacePtr surface = surface_make(60, 20);
+  ASSERT_EQ(draw_text_indexed("Mm", 2, 2, 9, surface.get()), 1);
+  EXPECT_EQ(find_ink(surface.get(), 0).values,
             (std::set<uint16_t>{(10 >> 3) << 11 | (200 >> 2) << 5 | (30 >> 3)}));
-  OwnedSurface untouched(60, 20);
-  EXPECT_EQ(draw_text_indexed("Mm", 2, 2, 256, untouched.surface), 0);
-  EXPECT_EQ(draw_text_indexed("Mm", 2, 2, -1, untouched.surface), 0);
-  EXPECT_EQ(find_ink(untouched.surface, 0).count, 0);
+  SurfacePtr untouched = surface_make(60, 20);
+  EXPECT_EQ(draw_text_indexed("Mm", 2, 2, 256, untouched.get()), 0);
+  EXPECT_EQ(draw_text_indexed("Mm", 2, 2, -1, untouched.get()), 0);
+  EXPECT_EQ(find_ink(untouched.get(), 0).count, 0);
   palette_entries[9] = saved;
 }
 
 TEST_F(TextTest, TextIsNotClippedByTheClipList) {
-  OwnedSurface surface(80, 20);
+  SurfacePtr surface = surface_make(80, 20);
   Clipper clipper;
   clipper.bound = Rect{0, 0, 5, 5};
   clipper.count = 1;
-  surface_set_clipper(surface.surface, &clipper);
-  ASSERT_EQ(draw_text("Wide text", 2, 2, 0xFFFFFF, surface.surface), 1);
-  const Ink ink = find_ink(surface.surface, 0);
+  surface_set_clipper(surface.get(), &clipper);
+  ASSERT_EQ(draw_text("Wide text", 2, 2, 0xFFFFFF, surface.get()), 1);
+  const Ink ink = find_ink(surface.get(), 0);
   EXPECT_GT(ink.max_x, 30);
   EXPECT_GT(ink.max_y, 5);
 }
@@ -250,16 +242,11 @@ class GuardedSurface {
       : width_(width),
         height_(height),
         stride_(width + 2 * kGuard),
-        block_(static_cast<size_t>(stride_) * (height + 2 * kGuard), kFill) {
-    uint16_t* origin = block_.data() + kGuard * stride_ + kGuard;
-    surface_.sdl = SDL_CreateRGBSurfaceWithFormatFrom(origin, width, height, 16, stride_ * 2,
-                                                      SDL_PIXELFORMAT_RGB565);
-  }
-  ~GuardedSurface() { SDL_FreeSurface(surface_.sdl); }
-  GuardedSurface(const GuardedSurface&) = delete;
-  GuardedSurface& operator=(const GuardedSurface&) = delete;
+        block_(static_cast<size_t>(stride_) * (height + 2 * kGuard), kFill),
+        surface_(
+            surface_over(block_.data() + kGuard * stride_ + kGuard, width, height, stride_ * 2)) {}
 
-  Surface* surface() { return &surface_; }
+  Surface* surface() { return surface_.get(); }
   bool guards_intact() const {
     for (int y = 0; y < height_ + 2 * kGuard; ++y) {
       for (int x = 0; x < stride_; ++x) {
@@ -274,7 +261,7 @@ class GuardedSurface {
  private:
   int width_, height_, stride_;
   std::vector<uint16_t> block_;
-  Surface surface_;
+  SurfacePtr surface_;  // over block_, declared after it
 };
 
 TEST_F(TextTest, TextPastAnEdgeIsCutAtTheSurfaceEdge) {
@@ -296,7 +283,7 @@ TEST_F(TextTest, TextPastAnEdgeIsCutAtTheSurfaceEdge) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     GuardedSurface guarded(40, 16);
-    ASSERT_NE(guarded.surface()->sdl, nullptr);
+    ASSERT_NE(guarded.surface(), nullptr);
     ASSERT_EQ(draw_text("WWWWW", row.x, row.y, 0xFFFFFF, guarded.surface()), 1);
     EXPECT_TRUE(guarded.guards_intact());
     const Ink ink = find_ink(guarded.surface(), GuardedSurface::kFill);
@@ -308,40 +295,40 @@ TEST_F(TextTest, TextPastAnEdgeIsCutAtTheSurfaceEdge) {
 }
 
 TEST_F(TextTest, BadArgumentsDrawNothing) {
-  OwnedSurface surface(40, 20);
-  EXPECT_EQ(draw_text(nullptr, 0, 0, 0xFFFFFF, surface.surface), 0);
+  SurfacePtr surface = surface_make(40, 20);
+  EXPECT_EQ(draw_text(nullptr, 0, 0, 0xFFFFFF, surface.get()), 0);
   EXPECT_EQ(draw_text("x", 0, 0, 0xFFFFFF, nullptr), 0);
-  EXPECT_EQ(draw_text("", 0, 0, 0xFFFFFF, surface.surface), 1);
-  EXPECT_EQ(find_ink(surface.surface, 0).count, 0);
+  EXPECT_EQ(draw_text("", 0, 0, 0xFFFFFF, surface.get()), 1);
+  EXPECT_EQ(find_ink(surface.get(), 0).count, 0);
 }
 
 TEST_F(TextTest, AMissingFontDrawsNothingAndSaysSoOnce) {
-  OwnedSurface surface(40, 20);
+  SurfacePtr surface = surface_make(40, 20);
   set_font_path("/nonexistent/tidemarrow/font.ttf");
   testing::internal::CaptureStderr();
-  EXPECT_EQ(draw_text("Hi", 2, 2, 0xFFFFFF, surface.surface), 0);
-  EXPECT_EQ(draw_text("Hi", 2, 2, 0xFFFFFF, surface.surface), 0);
+  EXPECT_EQ(draw_text("Hi", 2, 2, 0xFFFFFF, surface.get()), 0);
+  EXPECT_EQ(draw_text("Hi", 2, 2, 0xFFFFFF, surface.get()), 0);
   int width = 0, height = 0;
   EXPECT_EQ(measure_text("Hi", &width, &height), 0);
   const std::string said = testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
   EXPECT_NE(said.find("/nonexistent/tidemarrow/font.ttf"), std::string::npos);
-  EXPECT_EQ(find_ink(surface.surface, 0).count, 0);
+  EXPECT_EQ(find_ink(surface.get(), 0).count, 0);
 
   set_font_path(font_file());
-  EXPECT_EQ(draw_text("Hi", 2, 2, 0xFFFFFF, surface.surface), 1);
-  EXPECT_GT(find_ink(surface.surface, 0).count, 0);
+  EXPECT_EQ(draw_text("Hi", 2, 2, 0xFFFFFF, surface.get()), 1);
+  EXPECT_GT(find_ink(surface.get(), 0).count, 0);
 }
 
 TEST_F(TextTest, DrawingAfterShutdownOpensTheFontAgain) {
-  OwnedSurface surface(40, 20);
-  ASSERT_EQ(draw_text("Hi", 2, 2, 0xFFFFFF, surface.surface), 1);
-  const int before = find_ink(surface.surface, 0).count;
+  SurfacePtr surface = surface_make(40, 20);
+  ASSERT_EQ(draw_text("Hi", 2, 2, 0xFFFFFF, surface.get()), 1);
+  const int before = find_ink(surface.get(), 0).count;
   shutdown_text();
   shutdown_text();  // twice is harmless
-  surface_fill(surface.surface, 0, nullptr);
-  ASSERT_EQ(draw_text("Hi", 2, 2, 0xFFFFFF, surface.surface), 1);
-  EXPECT_EQ(find_ink(surface.surface, 0).count, before);
+  surface_fill(surface.get(), 0, nullptr);
+  ASSERT_EQ(draw_text("Hi", 2, 2, 0xFFFFFF, surface.get()), 1);
+  EXPECT_EQ(find_ink(surface.get(), 0).count, before);
 }
 
 // ---------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl_owners.h"
 #include "tests/common/scratch.h"
 
 namespace flow {
@@ -205,10 +206,10 @@ struct Picture {
 
 inline Picture load_png_565(const fs::path& file) {
   Picture picture;
-  SDL_Surface* loaded = IMG_Load(file.c_str());
+  const platform::SdlSurfacePtr loaded(IMG_Load(file.c_str()));
   if (!loaded) return picture;
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-  SDL_FreeSurface(loaded);
+  const platform::SdlSurfacePtr rgb(
+      SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0));
   if (!rgb) return picture;
   picture.width = rgb->w;
   picture.height = rgb->h;
@@ -222,7 +223,6 @@ inline Picture load_png_565(const fs::path& file) {
           static_cast<uint16_t>(((p[0] >> 3) << 11) | ((p[1] >> 2) << 5) | (p[2] >> 3));
     }
   }
-  SDL_FreeSurface(rgb);
   return picture;
 }
 

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -383,9 +384,8 @@ class Pilot {
 // The headless platform with the pilot's hands on the keyboard.
 class PilotBackend final : public platform::Backend {
  public:
-  PilotBackend(platform::Backend* inner, Policy policy)
-      : inner_(inner), pilot_(std::move(policy)) {}
-  ~PilotBackend() override { delete inner_; }
+  PilotBackend(std::unique_ptr<platform::Backend> inner, Policy policy)
+      : inner_(std::move(inner)), pilot_(std::move(policy)) {}
   bool open(const platform::Options& options) override { return inner_->open(options); }
   void close() override { inner_->close(); }
   uint32_t ticks() override { return inner_->ticks(); }
@@ -430,7 +430,7 @@ class PilotBackend final : public platform::Backend {
   }
 
  private:
-  platform::Backend* inner_;
+  std::unique_ptr<platform::Backend> inner_;
   Pilot pilot_;
   uint64_t decided_pass_ = 0;
   Keys keys_;
@@ -452,8 +452,9 @@ inline bool play(const fs::path& folder, const Policy& policy, uint32_t seed, ui
     options.seed = seed;
     options.max_frames = frames;
     options.trace_file = trace.string();
-    auto* backend = new PilotBackend(platform::make_headless_backend(), policy);
-    if (!platform::open_with(backend, options)) ::_exit(4);
+    auto owned = std::make_unique<PilotBackend>(platform::make_headless_backend(), policy);
+    PilotBackend* backend = owned.get();  // the platform keeps it until close
+    if (!platform::open_with(std::move(owned), options)) ::_exit(4);
     if (!open_trace(trace.string())) ::_exit(5);
     game_main();
     close_trace();

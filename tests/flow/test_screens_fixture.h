@@ -87,20 +87,11 @@ inline Frame picture_frame(const fs::path& file) {
 // `base` with `lines` drawn over it, as draw_text draws them.
 inline Frame with_text(const Frame& base, const std::vector<TextLine>& lines) {
   set_font_path(TM_BUILD_DIR "/fonts/LiberationSans-Regular.ttf");
-  Surface* surface = surface_create(640, 480);
-  uint8_t* pixels = surface_pixels(surface);
-  const int pitch = surface_pitch(surface);
-  for (int y = 0; y < 480; ++y) {
-    std::memcpy(pixels + y * pitch, base.data() + y * 640, 640 * 2);
-  }
+  Frame frame = base;
+  const SurfacePtr surface = surface_over(frame.data(), 640, 480, 640 * 2);
   for (const TextLine& line : lines) {
-    draw_text(line.text.c_str(), line.x, line.y, line.colour, surface);
+    draw_text(line.text.c_str(), line.x, line.y, line.colour, surface.get());
   }
-  Frame frame(640 * 480);
-  for (int y = 0; y < 480; ++y) {
-    std::memcpy(frame.data() + y * 640, pixels + y * pitch, 640 * 2);
-  }
-  surface_release(surface);
   return frame;
 }
 

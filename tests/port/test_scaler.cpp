@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/scaler.h"
+#include "platform/sdl_owners.h"
 
 namespace {
 
@@ -71,8 +72,9 @@ TEST_P(FitScaling, KeepsEveryPixelsColourInTheMiddleOfItsCell) {
   std::vector<uint16_t> frame(640 * 480);
   std::mt19937 random(7);
   for (uint16_t& p : frame) p = static_cast<uint16_t>(random());
-  SDL_Surface* screen =
-      SDL_CreateRGBSurfaceWithFormat(0, screen_w, screen_h, 32, SDL_PIXELFORMAT_XRGB8888);
+  const platform::SdlSurfacePtr owned_screen(
+      SDL_CreateRGBSurfaceWithFormat(0, screen_w, screen_h, 32, SDL_PIXELFORMAT_XRGB8888));
+  SDL_Surface* screen = owned_screen.get();
   ASSERT_NE(screen, nullptr);
   SDL_FillRect(screen, nullptr, 0);
   const platform::ScalePlan plan = platform::plan_scale(640, 480, screen_w, screen_h, Scaling::fit);
@@ -107,7 +109,6 @@ TEST_P(FitScaling, KeepsEveryPixelsColourInTheMiddleOfItsCell) {
     ASSERT_EQ(at(plan.dst.x - 1, y) & 0xFFFFFF, 0u) << y;
     ASSERT_EQ(at(plan.dst.x + plan.dst.w, y) & 0xFFFFFF, 0u) << y;
   }
-  SDL_FreeSurface(screen);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FitScaling,

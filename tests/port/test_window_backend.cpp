@@ -20,6 +20,7 @@
 #include "platform/gamepad.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/sdl_owners.h"
 #include "port_util.h"
 
 namespace {
@@ -399,10 +400,10 @@ TEST_F(WindowBackend, F12SavesTheVisibleFrameWithATimeStampedName) {
   EXPECT_TRUE(stamped_name(shots[0])) << shots[0];
   const std::string file = (dir_ / "shots" / shots[0]).string();
   EXPECT_NE(said.find("screenshot saved to " + file), std::string::npos) << said;
-  SDL_Surface* loaded = IMG_Load(file.c_str());
+  const platform::SdlSurfacePtr loaded(IMG_Load(file.c_str()));
   ASSERT_NE(loaded, nullptr);
-  SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-  SDL_FreeSurface(loaded);
+  const platform::SdlSurfacePtr rgb(
+      SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0));
   ASSERT_NE(rgb, nullptr);
   const auto* pixels = static_cast<const uint8_t*>(rgb->pixels);
   const uint8_t* on_row = pixels + 100 * rgb->pitch + 5 * 3;
@@ -410,7 +411,6 @@ TEST_F(WindowBackend, F12SavesTheVisibleFrameWithATimeStampedName) {
   EXPECT_EQ((std::array<int, 3>{on_row[0], on_row[1], on_row[2]}), (std::array<int, 3>{255, 0, 0}));
   EXPECT_EQ((std::array<int, 3>{off_row[0], off_row[1], off_row[2]}),
             (std::array<int, 3>{0, 0, 0}));
-  SDL_FreeSurface(rgb);
 }
 
 // A huge mappings file is read only in part (start-up must not stall on it),

@@ -16,6 +16,7 @@
 #include "platform/config.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/sdl_owners.h"
 #include "port_util.h"
 
 namespace {
@@ -134,10 +135,10 @@ class WindowPolish : public ::testing::Test {
   void expect_clean_screenshot() {
     const std::string file = (dir_ / "clean.png").string();
     ASSERT_TRUE(platform::save_screenshot(file));
-    SDL_Surface* loaded = IMG_Load(file.c_str());
+    const platform::SdlSurfacePtr loaded(IMG_Load(file.c_str()));
     ASSERT_NE(loaded, nullptr);
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(loaded);
+    const platform::SdlSurfacePtr rgb(
+        SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGB24, 0));
     ASSERT_NE(rgb, nullptr);
     int other = 0;
     const uint32_t want = expanded(kFrameColour);
@@ -148,7 +149,6 @@ class WindowPolish : public ::testing::Test {
         if ((uint32_t{p[0]} << 16 | uint32_t{p[1]} << 8 | p[2]) != want) ++other;
       }
     }
-    SDL_FreeSurface(rgb);
     EXPECT_EQ(other, 0) << "the on-screen display reached the frame";
   }
 

@@ -6,11 +6,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/sound/mixer.h"
 #include "engine/sound/sound.h"
+#include "platform/backend.h"
 
 namespace {
 
@@ -149,6 +152,39 @@ TEST_F(SoundTable, WithoutAnOutputDeviceSoundsStillLoadAndPlay) {
   EXPECT_EQ(sound_playing(0), 1);
   shutdown_sound();
   use_sound_output_rate(44100);
+}
+
+// A platform whose sound card cannot be opened, and which says why.
+class NoCardBackend final : public platform::Backend {
+ public:
+  bool open(const platform::Options&) override { return true; }
+  void close() override {}
+  uint32_t ticks() override { return 0; }
+  void sleep(uint32_t) override {}
+  void wait_until(uint32_t, uint32_t) override {}
+  void on_read_keys(bool) override {}
+  int open_audio() override { return 0; }
+  std::string audio_error() const override { return "the card is unplugged"; }
+  void close_audio() override {}
+};
+
+// The line names the platform's reason. It is said once per run, so the
+// test runs in a fresh process of its own.
+TEST_F(SoundTable, WithoutAnOutputDeviceThePlatformsReasonIsSaid) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        shutdown_sound();
+        use_sound_output_rate(0);
+        platform::Options options;
+        options.headless = true;
+        if (!platform::open_with(std::make_unique<NoCardBackend>(), options)) std::exit(3);
+        init_sound();
+        platform::close();
+        std::exit(sound_output_rate() == DEFAULT_OUTPUT_RATE ? 0 : 4);
+      },
+      ::testing::ExitedWithCode(0),
+      "tidemarrow: no audio device \\(the card is unplugged\\); playing silently");
 }
 
 TEST_F(SoundTable, EmptyDataChunkIsRefusedButTakesItsSlot) {
