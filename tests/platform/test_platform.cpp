@@ -1,12 +1,16 @@
 // The platform layer headless: the script's grammar, the command line, the
-// virtual clock and its frame wait, key snapshots and the message queue.
+// virtual clock and its frame wait, key snapshots and the message queue, and
+// the wave file the headless sound goes to.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/platform.h"
+#include "tests/common/scratch.h"
 
 namespace {
 
@@ -202,6 +206,42 @@ TEST_F(Headless, MaxMsStopsAtTheEndOfTheWaitThatReachesIt) {
   platform::set_game_clock_origin(platform::ticks());
   platform::sleep_ms(99);
   EXPECT_THROW(platform::sleep_ms(1), platform::StopRun);
+}
+
+uint32_t le32(const std::string& bytes, size_t at) {
+  uint32_t v = 0;
+  for (size_t i = 0; i < 4; ++i) v |= uint32_t{static_cast<uint8_t>(bytes[at + i])} << (8 * i);
+  return v;
+}
+
+// --audio-out's file is a whole wave file whether the headless backend is
+// closed or only let go: the sizes in its header match what was written.
+TEST(HeadlessAudioOut, TheHeaderMatchesTheFileClosedOrDropped) {
+  for (const bool closed : {true, false}) {
+    SCOPED_TRACE(closed ? "closed" : "dropped");
+    tm_test::TempDir dir;
+    const std::string file = (dir / "out.wav").string();
+    platform::Options o;
+    o.headless = true;
+    o.audio_out = file;
+    std::unique_ptr<platform::Backend> backend = platform::make_headless_backend();
+    ASSERT_TRUE(backend->open(o));
+    ASSERT_EQ(backend->open_audio(), 44100);
+    backend->sleep(100);
+    if (closed) backend->close();
+    backend.reset();
+    const std::string bytes = tm_test::read_file(file);
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(bytes.substr(36, 4), "data");
+    EXPECT_EQ(le32(bytes, 4), bytes.size() - 8);
+    EXPECT_EQ(le32(bytes, 40), bytes.size() - 44);
+    // A close mixes the time that passed to the last frame: 100 ms of stereo.
+    if (closed) {
+      EXPECT_EQ(le32(bytes, 40), 4410u * 4);
+    }
+  }
 }
 
 }  // namespace
