@@ -14,6 +14,7 @@
 #include "engine/display/display.h"
 #include "engine/input/keyboard.h"
 #include "engine/sound/sound.h"
+#include "game/data_files.h"
 #include "game/globals.h"
 #include "game/player_ship.h"
 #include "game/story_screens.h"
@@ -215,7 +216,7 @@ int show_game_over(int score) {
   // The old picture is freed before the game-over picture is built anew.
   destroy_pixel_image(&sky_image);
   create_pixel_image(&sky_image, 0, 0, 640, 480, 16);
-  load_bitmap_file(&scratch_bitmap, "graphics/gameover.bmp");
+  load_bitmap_file(&scratch_bitmap, data_files::path(data_files::gameover_picture));
   load_pixel_image(&sky_image, &scratch_bitmap, 0, 0, 1);
   unload_bitmap_file(&scratch_bitmap);
 
@@ -234,7 +235,7 @@ int show_game_over(int score) {
 int show_high_scores(int score) {
   uint32_t reference = 0;
   fill_surface(back_surface, 0, nullptr);
-  const ScreenBackground background("graphics/water2.bmp");
+  const ScreenBackground background(data_files::path(data_files::water2));
   clear_both_surfaces();
   background.draw();  // not presented until the table is drawn
   draw_line("HIGHSCORES", 314, 80, COLOUR_WHITE);

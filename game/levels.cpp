@@ -13,6 +13,7 @@
 #include "engine/input/keyboard.h"
 #include "engine/sound/sound.h"
 #include "game/collisions.h"
+#include "game/data_files.h"
 #include "game/globals.h"
 #include "game/high_scores.h"
 #include "game/plane.h"
@@ -48,18 +49,21 @@ struct Level {
 // Counts stay at or below 18, so the cursors (which run up to count + 1)
 // stay inside the 20 records.
 const Level kLevels[5] = {
-    {STATE_BRIEFING_2, &SoundBank::lvl1, "graphics/sky1.bmp", -1, "graphics/water1.bmp", +1, 20, 13,
-     0, 0, true, false, false, 3, false, LossSequence::pause, "Level 1 - Score: %d Passed: %d"},
-    {STATE_BRIEFING_3, &SoundBank::lvl2, "graphics/sky1.bmp", +1, "graphics/water1.bmp", -1, 0, 0,
-     10, 10, false, true, true, 5, true, LossSequence::pause_present,
-     "Level 2 - Score: %d Passed: %d"},
-    {STATE_BRIEFING_4, &SoundBank::lvl3, nullptr, 0, "graphics/water3.bmp", -1, 8, 8, 7, 7, true,
-     true, true, 5, true, LossSequence::update_pause_present, "Level 3 - Score: %d Passed: %d"},
-    {STATE_BRIEFING_5, &SoundBank::lvl4, nullptr, 0, "graphics/water4.bmp", +1, 10, 10, 15, 15,
-     true, true, true, 5, true, LossSequence::pause_present, "Level 4 - Score: %d Passed: %d"},
-    {STATE_VICTORY, &SoundBank::lvl5, "graphics/sky1.bmp", +1, "graphics/water1.bmp", -1, 15, 15,
-     15, 15, true, true, true, 1, true, LossSequence::pause_present,
-     "Level 5 - Score: %d Passed: %d"},
+    {STATE_BRIEFING_2, &SoundBank::lvl1, data_files::path(data_files::sky1), -1,
+     data_files::path(data_files::water1), +1, 20, 13, 0, 0, true, false, false, 3, false,
+     LossSequence::pause, "Level 1 - Score: %d Passed: %d"},
+    {STATE_BRIEFING_3, &SoundBank::lvl2, data_files::path(data_files::sky1), +1,
+     data_files::path(data_files::water1), -1, 0, 0, 10, 10, false, true, true, 5, true,
+     LossSequence::pause_present, "Level 2 - Score: %d Passed: %d"},
+    {STATE_BRIEFING_4, &SoundBank::lvl3, nullptr, 0, data_files::path(data_files::water3), -1, 8, 8,
+     7, 7, true, true, true, 5, true, LossSequence::update_pause_present,
+     "Level 3 - Score: %d Passed: %d"},
+    {STATE_BRIEFING_5, &SoundBank::lvl4, nullptr, 0, data_files::path(data_files::water4), +1, 10,
+     10, 15, 15, true, true, true, 5, true, LossSequence::pause_present,
+     "Level 4 - Score: %d Passed: %d"},
+    {STATE_VICTORY, &SoundBank::lvl5, data_files::path(data_files::sky1), +1,
+     data_files::path(data_files::water1), -1, 15, 15, 15, 15, true, true, true, 1, true,
+     LossSequence::pause_present, "Level 5 - Score: %d Passed: %d"},
 };
 
 constexpr int kRecords = 20;

@@ -6,6 +6,7 @@
 #include "engine/display/bitmap.h"
 #include "engine/display/display.h"
 #include "engine/display/sprite.h"
+#include "game/data_files.h"
 #include "game/globals.h"
 #include "game/random.h"
 
@@ -45,7 +46,7 @@ Plane::~Plane() {
 
 // The speed's rand() comes before the height's. The top row is 44 to 143.
 void Plane::spawn() {
-  load_bitmap_file(&scratch_bitmap, "graphics/plane1.bmp");
+  load_bitmap_file(&scratch_bitmap, data_files::path(data_files::plane1));
   create_sprite(&sprite, 0, 0, kWidth, kHeight, 1, kSpriteAttr, kSystemMemory, 16);
   set_sprite_anim_speed(&sprite, 1);
   set_sprite_velocity(&sprite, game_rand() % 3 + 2, 0);
@@ -80,7 +81,8 @@ void Plane::fall_step() {
     if (state == 1) {
       // Shot down or got past: a falling wreck where the plane is, one pixel
       // forward and two down per frame. Kept quirk: not drawn in this call.
-      build_wreck(&sprite, "graphics/plane2.bmp", truncated(sprite.x), truncated(sprite.y), 1, 2);
+      build_wreck(&sprite, data_files::path(data_files::plane2), truncated(sprite.x),
+                  truncated(sprite.y), 1, 2);
       state = 2;
     } else if (state == 2) {
       move_sprite(&sprite);
@@ -92,7 +94,7 @@ void Plane::fall_step() {
         const int x = truncated(sprite.x);
         const int y = truncated(sprite.y);
         destroy_sprite(&sprite);
-        build_wreck(&sprite, "graphics/plane3.bmp", x, y, 0, 2);
+        build_wreck(&sprite, data_files::path(data_files::plane3), x, y, 0, 2);
         state = 4;
       }
     }

@@ -11,6 +11,7 @@
 #include "engine/display/sprite.h"
 #include "engine/input/keyboard.h"
 #include "engine/sound/sound.h"
+#include "game/data_files.h"
 #include "game/globals.h"
 
 unsigned int last_shell_time = 0;
@@ -31,11 +32,11 @@ constexpr unsigned int kCoolDown = 400;
 const char* hull_picture(int damage) {
   switch (damage) {
     case 1:
-      return "graphics/boat2.bmp";
+      return data_files::path(data_files::boat2);
     case 2:
-      return "graphics/boat3.bmp";
+      return data_files::path(data_files::boat3);
     default:
-      return "graphics/boat1.bmp";
+      return data_files::path(data_files::boat1);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "engine/display/bitmap.h"
 #include "engine/display/display.h"
 #include "engine/display/sprite.h"
+#include "game/data_files.h"
 #include "game/globals.h"
 
 namespace {
@@ -50,7 +51,7 @@ TurretShell::~TurretShell() {
 void TurretShell::launch(int x, int y, int angle_degrees) {
   live = 1;
   angle = angle_degrees;
-  build_projectile_sprite(&sprite, "graphics/bullet2.bmp", 4, 4);
+  build_projectile_sprite(&sprite, data_files::path(data_files::bullet2), 4, 4);
   const double theta = turret_radians(angle);
   set_sprite_velocity(&sprite, static_cast<int>(std::cos(theta) * 6),
                       static_cast<int>(std::sin(theta) * 6));
@@ -95,7 +96,7 @@ DepthCharge::~DepthCharge() {
 void DepthCharge::launch(int x, int y, int angle_degrees) {
   live = 1;
   angle = angle_degrees;
-  build_projectile_sprite(&sprite, "graphics/charge1.bmp", 5, 7);
+  build_projectile_sprite(&sprite, data_files::path(data_files::charge1), 5, 7);
   set_sprite_velocity(&sprite, 0, 2);
   // Just under the hull, 43 pixels right of its left edge.
   set_sprite_position(&sprite, x + 43, y + 41);

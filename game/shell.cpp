@@ -7,6 +7,7 @@
 #include "engine/display/text.h"
 #include "engine/input/keyboard.h"
 #include "engine/sound/sound.h"
+#include "game/data_files.h"
 #include "game/globals.h"
 #include "game/high_scores.h"
 #include "game/levels.h"
@@ -15,25 +16,59 @@
 #include "game/trace.h"
 #include "platform/platform.h"
 
+namespace {
+
+// Where the bank keeps each sound's id.
+constexpr int32_t SoundBank::*bank_slot(data_files::Sound sound) {
+  switch (sound) {
+    case data_files::sp066:
+      return &SoundBank::sp066;
+    case data_files::lvl1:
+      return &SoundBank::lvl1;
+    case data_files::lvl2:
+      return &SoundBank::lvl2;
+    case data_files::lvl3:
+      return &SoundBank::lvl3;
+    case data_files::lvl4:
+      return &SoundBank::lvl4;
+    case data_files::lvl5:
+      return &SoundBank::lvl5;
+    case data_files::exp1:
+      return &SoundBank::exp1;
+    case data_files::hweapon1:
+      return &SoundBank::hweapon1;
+    case data_files::sonar:
+      return &SoundBank::sonar;
+    case data_files::siren:
+      return &SoundBank::siren;
+    case data_files::engines:
+      return &SoundBank::engines;
+    case data_files::exp2:
+      return &SoundBank::exp2;
+    case data_files::gameover:
+      return &SoundBank::gameover;
+    case data_files::misscom1:
+      return &SoundBank::misscom1;
+    case data_files::take_cover:
+      return &SoundBank::take_cover;
+    case data_files::wind:
+      return &SoundBank::wind;
+    case data_files::sound_count:
+      break;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 int load_sound_bank() {
-  // Loaded in this order, so that the ids are 0 to 15 when every file loads.
+  // Loaded in the table's order, so that the ids are 0 to 15 when every file
+  // loads.
   constexpr int kControls = 224;  // volume, pan and frequency control
-  sound_bank.sp066 = load_wav("sounds/sp066.wav", kControls);
-  sound_bank.lvl1 = load_wav("sounds/lvl1.wav", kControls);
-  sound_bank.lvl2 = load_wav("sounds/lvl2.wav", kControls);
-  sound_bank.lvl3 = load_wav("sounds/lvl3.wav", kControls);
-  sound_bank.lvl4 = load_wav("sounds/lvl4.wav", kControls);
-  sound_bank.lvl5 = load_wav("sounds/lvl5.wav", kControls);
-  sound_bank.exp1 = load_wav("sounds/EXP1.WAV", kControls);
-  sound_bank.hweapon1 = load_wav("sounds/HWEAPON1.WAV", kControls);
-  sound_bank.sonar = load_wav("sounds/sonar.wav", kControls);
-  sound_bank.siren = load_wav("sounds/siren.wav", kControls);
-  sound_bank.engines = load_wav("sounds/engines.wav", kControls);
-  sound_bank.exp2 = load_wav("sounds/EXP2.WAV", kControls);
-  sound_bank.gameover = load_wav("sounds/GAMEOVER.WAV", kControls);
-  sound_bank.misscom1 = load_wav("sounds/misscom1.wav", kControls);
-  sound_bank.take_cover = load_wav("sounds/take_cover.wav", kControls);
-  sound_bank.wind = load_wav("sounds/wind.wav", kControls);
+  for (int s = 0; s < data_files::sound_count; ++s) {
+    const auto sound = static_cast<data_files::Sound>(s);
+    sound_bank.*bank_slot(sound) = load_wav(data_files::path(sound), kControls);
+  }
   return 1;
 }
 

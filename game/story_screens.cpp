@@ -7,6 +7,7 @@
 #include "engine/display/text.h"
 #include "engine/input/keyboard.h"
 #include "engine/sound/sound.h"
+#include "game/data_files.h"
 #include "game/globals.h"
 #include "game/system.h"
 
@@ -59,7 +60,7 @@ void wait_for_space(uint32_t reference) {
 
 namespace {
 
-const char* const kWaterPicture = "graphics/water2.bmp";
+const char* const kWaterPicture = data_files::path(data_files::water2);
 
 struct Line {
   const char* text;

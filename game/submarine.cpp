@@ -6,6 +6,7 @@
 #include "engine/display/bitmap.h"
 #include "engine/display/display.h"
 #include "engine/display/sprite.h"
+#include "game/data_files.h"
 #include "game/globals.h"
 #include "game/random.h"
 
@@ -32,7 +33,7 @@ Submarine::~Submarine() {
 // The speed's rand() comes before the depth's. The top row is 299 to 448,
 // so the whole hull is always on the screen.
 void Submarine::spawn() {
-  load_bitmap_file(&scratch_bitmap, "graphics/submarine1.bmp");
+  load_bitmap_file(&scratch_bitmap, data_files::path(data_files::submarine1));
   create_sprite(&sprite, 0, 0, kWidth, kHeight, 1, kSpriteAttr, kSystemMemory, 16);
   set_sprite_anim_speed(&sprite, 1);
   set_sprite_velocity(&sprite, game_rand() % 3 + 2, 0);
@@ -68,7 +69,7 @@ void Submarine::sink_step() {
     // stays loaded in the scratch bitmap until the next load replaces it.
     const int x = truncated(sprite.x);
     const int y = truncated(sprite.y);
-    load_bitmap_file(&scratch_bitmap, "graphics/submarine2.bmp");
+    load_bitmap_file(&scratch_bitmap, data_files::path(data_files::submarine2));
     create_sprite(&sprite, x, y, kWidth, kHeight, 3, kSpriteAttr, kSystemMemory, 16);
     set_sprite_anim_speed(&sprite, 1);
     set_sprite_velocity(&sprite, 1, 2);

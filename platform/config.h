@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -83,10 +84,6 @@ const Settings& settings();
 // --- Keys ---------------------------------------------------------------------
 // Number of SDL scancodes.
 constexpr int kPhysicalKeyCount = 512;
-
-// The keyboard scan code the game knows a physical key (SDL scancode) by; 0
-// for keys it has none for.
-uint8_t scan_code_of(int scancode);
 
 // Keys the platform keeps for itself (F1 the controls, M mute, P pause, the
 // keypad's + and - volume, F11 fullscreen, F12 screenshot): the game never

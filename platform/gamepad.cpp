@@ -6,27 +6,28 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/keys.h"
 
 namespace platform {
 
 uint8_t gamepad_button_code(SDL_GameControllerButton button) {
   switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-      return 0x2C;  // Z
+      return scan::z;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-      return 0x2D;  // X
+      return scan::x;
     case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
-      return 0xCB;  // LEFT
+      return scan::left;
     case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
-      return 0xCD;  // RIGHT
+      return scan::right;
     case SDL_CONTROLLER_BUTTON_A:
-      return 0xC8;  // UP: south fires
+      return scan::up;  // south fires
     case SDL_CONTROLLER_BUTTON_B:
-      return 0xD0;  // DOWN: east drops
+      return scan::down;  // east drops
     case SDL_CONTROLLER_BUTTON_START:
-      return 0x39;  // SPACE
+      return scan::space;
     case SDL_CONTROLLER_BUTTON_BACK:
-      return 0x01;  // Escape
+      return scan::escape;
     default:
       return 0;
   }
@@ -34,8 +35,8 @@ uint8_t gamepad_button_code(SDL_GameControllerButton button) {
 
 uint8_t gamepad_stick_code(int16_t x) {
   constexpr int kHalfWay = 16384;
-  if (x < -kHalfWay) return 0x2C;
-  if (x > kHalfWay) return 0x2D;
+  if (x < -kHalfWay) return scan::z;
+  if (x > kHalfWay) return scan::x;
   return 0;
 }
 

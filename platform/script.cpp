@@ -5,17 +5,11 @@
 #include <sstream>
 #include <string>
 
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace platform {
 namespace {
-
-struct KeyName {
-  const char* name;
-  uint8_t code;
-};
-constexpr KeyName kKeys[] = {{"SPACE", 0x39}, {"ESCAPE", 0x01}, {"Z", 0x2C},    {"X", 0x2D},
-                             {"UP", 0xC8},    {"DOWN", 0xD0},   {"LEFT", 0xCB}, {"RIGHT", 0xCD}};
 
 bool parse_number(const std::string& text, uint32_t& out) {
   if (text.empty() || text.size() > 10) return false;
@@ -86,15 +80,9 @@ bool parse_script(const std::string& file, const std::string& text, std::vector<
     } else {
       return fail("bad action '" + escaped(action) + "' (want down, up or tap)");
     }
-    bool found = false;
-    for (const auto& k : kKeys) {
-      if (key == k.name) {
-        e.key = k.code;
-        found = true;
-      }
-    }
-    if (!found)
-      return fail("unknown key '" + escaped(key) + "' (want SPACE ESCAPE Z X UP DOWN LEFT RIGHT)");
+    e.key = script_key_code(key);
+    if (e.key == 0)
+      return fail("unknown key '" + escaped(key) + "' (want " + script_key_names() + ")");
     out.push_back(e);
   }
   return true;

@@ -4,15 +4,18 @@
 
 #include <cstdint>
 
+#include "platform/keys.h"
+
+// The keys the game reads, by its own names for them.
 enum : uint8_t {
-  DIK_ESCAPE = 0x01,
-  DIK_Z = 0x2C,
-  DIK_X = 0x2D,
-  DIK_SPACE = 0x39,
-  DIK_UP = 0xC8,
-  DIK_LEFT = 0xCB,
-  DIK_RIGHT = 0xCD,
-  DIK_DOWN = 0xD0,
+  DIK_ESCAPE = platform::scan::escape,
+  DIK_Z = platform::scan::z,
+  DIK_X = platform::scan::x,
+  DIK_SPACE = platform::scan::space,
+  DIK_UP = platform::scan::up,
+  DIK_LEFT = platform::scan::left,
+  DIK_RIGHT = platform::scan::right,
+  DIK_DOWN = platform::scan::down,
 };
 
 extern uint8_t KeyboardState[256];

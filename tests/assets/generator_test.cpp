@@ -1,5 +1,6 @@
-// The asset generator writes the same bytes on every run, and the files in the
-// build folder are the ones it writes now.
+// The asset generator writes the same bytes on every run, the files in the
+// build folder are the ones it writes now, and they are exactly the files of
+// the game's table.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -7,8 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "game/data_files.h"
 
 namespace {
 
@@ -32,17 +36,21 @@ TEST(AssetGenerator, RewritesTheBuildsFilesByteForByte) {
   command += fresh.string();
   command += "'";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  int compared = 0;
+  std::set<std::string> written;
   for (const char* folder : {"graphics", "sounds"}) {
     for (const fs::directory_entry& entry : fs::directory_iterator(fresh / folder)) {
       const fs::path built = build / folder / entry.path().filename();
       ASSERT_TRUE(fs::exists(built)) << built;
       EXPECT_TRUE(contents(entry.path()) == contents(built))
           << built << " differs from a fresh run";
-      ++compared;
+      written.insert(std::string(folder) + "/" + entry.path().filename().string());
     }
   }
-  EXPECT_EQ(compared, 17 + 16);
+  // It writes exactly the files of the game's table: those the game opens.
+  std::set<std::string> table;
+  for (const data_files::DataFile& file : data_files::kPictures) table.insert(file.path);
+  for (const data_files::DataFile& file : data_files::kSounds) table.insert(file.path);
+  EXPECT_EQ(written, table);
   fs::remove_all(fresh);
 }
 

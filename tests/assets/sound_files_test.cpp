@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "game/data_files.h"
+
 namespace {
 
 uint32_t u32(const std::vector<uint8_t>& d, size_t at) {
@@ -89,19 +91,25 @@ double loudness_db(const std::vector<uint8_t>& s, size_t begin, size_t end) {
 }
 
 struct Sound {
-  const char* name;
+  std::string name;
   bool music;
 };
 
-// The sixteen files of the sound bank, with the exact names the game loads.
-const Sound SOUNDS[] = {
-    {"sp066.wav", true},     {"lvl1.wav", true},      {"lvl2.wav", true},
-    {"lvl3.wav", true},      {"lvl4.wav", true},      {"lvl5.wav", true},
-    {"EXP1.WAV", false},     {"HWEAPON1.WAV", false}, {"sonar.wav", false},
-    {"siren.wav", false},    {"engines.wav", false},  {"EXP2.WAV", false},
-    {"GAMEOVER.WAV", false}, {"misscom1.wav", false}, {"take_cover.wav", false},
-    {"wind.wav", false},
-};
+void PrintTo(const Sound& sound, std::ostream* out) {
+  *out << sound.name;
+}
+
+// The sixteen files of the sound bank, from the game's table of files.
+const std::vector<Sound> SOUNDS = [] {
+  std::vector<Sound> out;
+  for (const data_files::DataFile& file : data_files::kSounds)
+    out.push_back({std::string(file.name()), file.kind == data_files::Kind::music});
+  return out;
+}();
+
+std::string name_of(data_files::Sound sound) {
+  return std::string(data_files::kSounds[sound].name());
+}
 
 std::vector<Sound> sounds_where(bool music) {
   std::vector<Sound> out;
@@ -128,7 +136,7 @@ TEST_P(SoundFile, HasTheGamesFormatAndALength) {
   ASSERT_TRUE(read_sound(GetParam().name, s));
   if (GetParam().music) {
     // The title march is shorter; the level loops run a minute or more.
-    const bool title = std::string(GetParam().name) == "sp066.wav";
+    const bool title = GetParam().name == name_of(data_files::sp066);
     EXPECT_GE(seconds(s), title ? 20.0 : 60.0);
     EXPECT_LE(seconds(s), title ? 40.0 : 90.0);
   } else {
@@ -223,7 +231,8 @@ TEST(SoundBank, NoDcOffset) {
 // noise's would (white noise scores 1, noise above 2 kHz more, a low rumble
 // near 0).
 TEST(SoundBank, BlastsOpenWithABroadbandCrack) {
-  for (const char* name : {"EXP1.WAV", "EXP2.WAV", "HWEAPON1.WAV"}) {
+  for (const std::string& name :
+       {name_of(data_files::exp1), name_of(data_files::exp2), name_of(data_files::hweapon1)}) {
     std::vector<uint8_t> s;
     ASSERT_TRUE(read_sound(name, s));
     ASSERT_GT(s.size(), 220u);
@@ -243,7 +252,7 @@ TEST(SoundBank, BlastsOpenWithABroadbandCrack) {
 // lies above 150 Hz (two one-pole low-passes measure what lies below).
 TEST(SoundBank, EnginesAreNotJustRumble) {
   std::vector<uint8_t> s;
-  ASSERT_TRUE(read_sound("engines.wav", s));
+  ASSERT_TRUE(read_sound(name_of(data_files::engines), s));
   const double a = std::exp(-2 * 3.14159265358979 * 150 / 11025.0);
   double l1 = 0, l2 = 0, low = 0, total = 0;
   for (uint8_t b : s) {
@@ -325,9 +334,9 @@ SpeechCheck check_speech(const std::vector<uint8_t>& bytes) {
 
 TEST(SoundBank, VoicesAreSpeech) {
   const struct {
-    const char* name;
+    std::string name;
     int fewest_syllables;
-  } voices[] = {{"misscom1.wav", 12}, {"take_cover.wav", 4}};
+  } voices[] = {{name_of(data_files::misscom1), 12}, {name_of(data_files::take_cover), 4}};
   for (const auto& voice : voices) {
     std::vector<uint8_t> s;
     ASSERT_TRUE(read_sound(voice.name, s));

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data_files.h"
 #include "platform/demo.h"
 #include "tests/flow/flow_util.h"
 
@@ -557,7 +558,7 @@ void put_file(const fs::path& file, const std::string& text) {
 void standard_data(const fs::path& root) {
   put_file(root / "graphics/boat1.bmp", "BM boat");
   put_file(root / "graphics/sky1.bmp", "BM sky");
-  put_file(root / "sounds/EXP1.WAV", "RIFF boom");
+  put_file(root / data_files::path(data_files::exp1), "RIFF boom");
 }
 
 const DataChange kDataChanges[] = {
@@ -568,7 +569,8 @@ const DataChange kDataChanges[] = {
      true},
     {"a_byte_of_a_picture", [](const fs::path& r) { put_file(r / "graphics/sky1.bmp", "BM skY"); },
      false},
-    {"a_sound_longer", [](const fs::path& r) { put_file(r / "sounds/EXP1.WAV", "RIFF boom!"); },
+    {"a_sound_longer",
+     [](const fs::path& r) { put_file(r / data_files::path(data_files::exp1), "RIFF boom!"); },
      false},
     {"a_picture_renamed",
      [](const fs::path& r) { fs::rename(r / "graphics/sky1.bmp", r / "graphics/sky2.bmp"); },
@@ -576,7 +578,8 @@ const DataChange kDataChanges[] = {
     {"a_file_moved_to_sounds",
      [](const fs::path& r) { fs::rename(r / "graphics/sky1.bmp", r / "sounds/sky1.bmp"); }, false},
     {"a_file_added", [](const fs::path& r) { put_file(r / "graphics/x.bmp", ""); }, false},
-    {"a_file_removed", [](const fs::path& r) { fs::remove(r / "sounds/EXP1.WAV"); }, false},
+    {"a_file_removed",
+     [](const fs::path& r) { fs::remove(r / data_files::path(data_files::exp1)); }, false},
     {"content_moved_between_files",
      [](const fs::path& r) {
        put_file(r / "graphics/boat1.bmp", "BM boatBM");

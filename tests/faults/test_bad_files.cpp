@@ -35,6 +35,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/data_files.h"
 #include "tests/flow/flow_util.h"
 #include "tests/flow/test_levels_autopilot.h"
 
@@ -52,12 +53,6 @@ constexpr int kMargin = 30;
 // highscores.dat before every run.
 const char* const kTable = "50\n40\n30\n20\n10\n";
 
-// Sound files in the game's load order: their ids in the trace are 0 to 15.
-const char* const kSounds[16] = {"sp066.wav",    "lvl1.wav",     "lvl2.wav",       "lvl3.wav",
-                                 "lvl4.wav",     "lvl5.wav",     "EXP1.WAV",       "HWEAPON1.WAV",
-                                 "sonar.wav",    "siren.wav",    "engines.wav",    "EXP2.WAV",
-                                 "GAMEOVER.WAV", "misscom1.wav", "take_cover.wav", "wind.wav"};
-
 // What in the game first needs a picture, read off the trace.
 enum class Need {
   story,           // the story's water background, pass 1
@@ -74,20 +69,21 @@ enum class Need {
 };
 
 struct Picture {
-  const char* name;
+  data_files::Picture picture;
   Need need;
+  std::string file() const { return data_files::path(picture); }
 };
 
 // Every picture the game loads (graphics/icon.bmp is only the window's icon).
 const Picture kPictures[] = {
-    {"water2.bmp", Need::story},          {"sky1.bmp", Need::level_1},
-    {"water1.bmp", Need::level_1},        {"boat1.bmp", Need::level_1},
-    {"bullet2.bmp", Need::level_1},       {"charge1.bmp", Need::level_1},
-    {"submarine1.bmp", Need::level_1},    {"submarine2.bmp", Need::submarine_sunk},
-    {"plane1.bmp", Need::level_2},        {"plane2.bmp", Need::plane_shot},
-    {"plane3.bmp", Need::plane_in_water}, {"water3.bmp", Need::level_3},
-    {"water4.bmp", Need::level_4},        {"boat2.bmp", Need::hull_damaged},
-    {"boat3.bmp", Need::hull_sunk},       {"gameover.bmp", Need::game_over},
+    {data_files::water2, Need::story},          {data_files::sky1, Need::level_1},
+    {data_files::water1, Need::level_1},        {data_files::boat1, Need::level_1},
+    {data_files::bullet2, Need::level_1},       {data_files::charge1, Need::level_1},
+    {data_files::submarine1, Need::level_1},    {data_files::submarine2, Need::submarine_sunk},
+    {data_files::plane1, Need::level_2},        {data_files::plane2, Need::plane_shot},
+    {data_files::plane3, Need::plane_in_water}, {data_files::water3, Need::level_3},
+    {data_files::water4, Need::level_4},        {data_files::boat2, Need::hull_damaged},
+    {data_files::boat3, Need::hull_sunk},       {data_files::gameover_picture, Need::game_over},
 };
 
 const char* const kNeedNames[] = {
@@ -215,8 +211,9 @@ struct Baseline {
   std::string keys;                // the key script
   std::vector<std::string> trace;  // one line per pass
   std::map<Need, int> need_pass;   // the pass in which each need first arises
-  int sound_pass[16] = {};         // the pass in which each sound is first started, 0: never
-  int game_over_pass = 0;          // the pass that shows the game over and the table
+  int sound_pass[data_files::sound_count] =
+      {};                  // the pass in which each sound is first started, 0: never
+  int game_over_pass = 0;  // the pass that shows the game over and the table
   Clock::duration limit = std::chrono::seconds(60);  // a run taking longer has hung
   std::string problem;                               // why there is no baseline
 };
@@ -268,7 +265,7 @@ void find_needs(Baseline& b) {
   }
   for (size_t i = 0; i < b.trace.size(); ++i) {
     const std::string sounds = flow::json_value(b.trace[i], "sounds");
-    for (int id = 0; id < 16; ++id) {
+    for (int id = 0; id < data_files::sound_count; ++id) {
       if (b.sound_pass[id] == 0 &&
           sounds.find("[" + std::to_string(id) + ",") != std::string::npos) {
         b.sound_pass[id] = static_cast<int>(i) + 1;
@@ -407,7 +404,7 @@ int pass_for(const Baseline& b, int need_pass) {
 std::vector<Row> picture_rows(const Baseline& b) {
   std::vector<Row> rows;
   for (const Picture& p : kPictures) {
-    const std::string file = std::string("graphics/") + p.name;
+    const std::string file = p.file();
     // A need the game never reached (a failure of its own) runs the whole game.
     const auto need = b.need_pass.find(p.need);
     const int passes = need == b.need_pass.end() || need->second == b.game_over_pass
@@ -424,8 +421,8 @@ std::vector<Row> picture_rows(const Baseline& b) {
 
 std::vector<Row> sound_rows(const Baseline& b) {
   std::vector<Row> rows;
-  for (int id = 0; id < 16; ++id) {
-    const std::string file = std::string("sounds/") + kSounds[id];
+  for (int id = 0; id < data_files::sound_count; ++id) {
+    const std::string file = data_files::kSounds[id].path;
     const int passes = pass_for(b, b.sound_pass[id] ? b.sound_pass[id] : 2);
     // Cut after "WAVE", one byte short of the samples, and half way through
     // them.
@@ -469,8 +466,8 @@ std::vector<Row> high_score_rows(const Baseline& b) {
 // through the game over, so every file is read.
 std::vector<Row> header_rows(const Baseline& b) {
   std::vector<std::string> pictures, sounds;
-  for (const Picture& p : kPictures) pictures.push_back(std::string("graphics/") + p.name);
-  for (const char* s : kSounds) sounds.push_back(std::string("sounds/") + s);
+  for (const Picture& p : kPictures) pictures.push_back(p.file());
+  for (const data_files::DataFile& s : data_files::kSounds) sounds.push_back(s.path);
   std::vector<Row> rows;
   for (size_t k = 0; k < 54; ++k) {
     Row row;
@@ -600,7 +597,8 @@ void run_table(const std::vector<Row>& rows) {
 TEST(BadFiles, PipeInPlaceOfAFile) {
   const Baseline& b = baseline();
   std::vector<Row> rows;
-  for (const char* file : {"graphics/water2.bmp", "sounds/sp066.wav", "highscores.dat"}) {
+  for (const char* file : {data_files::path(data_files::water2),
+                           data_files::path(data_files::sp066), "highscores.dat"}) {
     rows.push_back({std::string(file) + ": a named pipe",
                     {file},
                     make_fifo,
@@ -619,7 +617,8 @@ TEST(BadFiles, TheUndamagedGameNeedsEveryFile) {
     std::printf(" %s %d,", kNeedNames[static_cast<int>(need)], pass);
   }
   std::printf(" sounds started:");
-  for (int id = 0; id < 16; ++id) std::printf(" %s %d", kSounds[id], b.sound_pass[id]);
+  for (int id = 0; id < data_files::sound_count; ++id)
+    std::printf(" %s %d", data_files::kSounds[id].path, b.sound_pass[id]);
   std::printf("\n");
   for (int need = 0; need <= static_cast<int>(Need::game_over); ++need) {
     EXPECT_TRUE(b.need_pass.count(static_cast<Need>(need)))
@@ -628,21 +627,29 @@ TEST(BadFiles, TheUndamagedGameNeedsEveryFile) {
   }
   // Every sound the game plays is started in it (sonar, engines and wind are
   // loaded but never played).
-  for (int id : {0, 1, 2, 3, 4, 5, 6, 7, 9, 11, 12, 13, 14}) {
-    EXPECT_GT(b.sound_pass[id], 0) << kSounds[id] << " is never started";
+  for (int id = 0; id < data_files::sound_count; ++id) {
+    if (id == data_files::sonar || id == data_files::engines || id == data_files::wind) continue;
+    EXPECT_GT(b.sound_pass[id], 0) << data_files::kSounds[id].path << " is never started";
   }
 }
 
 TEST(BadFiles, EveryDataFileIsInTheTable) {
+  // Every picture of the game's table is damaged here but the window's icon
+  // (read by SDL); every sound of it is damaged by the sound rows.
+  for (int p = 0; p < data_files::picture_count; ++p) {
+    if (p == data_files::icon) continue;
+    EXPECT_TRUE(std::any_of(std::begin(kPictures), std::end(kPictures),
+                            [p](const Picture& row) { return row.picture == p; }))
+        << data_files::kPictures[p].path << " is not in the table of bad files";
+  }
   std::vector<std::string> known;
-  for (const Picture& p : kPictures) known.push_back(std::string("graphics/") + p.name);
-  for (const char* s : kSounds) known.push_back(std::string("sounds/") + s);
+  for (const data_files::DataFile& f : data_files::kPictures) known.push_back(f.path);
+  for (const data_files::DataFile& f : data_files::kSounds) known.push_back(f.path);
   for (const char* sub : {"graphics", "sounds"}) {
     for (const auto& entry : fs::directory_iterator(fs::path(TM_BUILD_DIR) / sub)) {
       const std::string file = std::string(sub) + "/" + entry.path().filename().string();
-      if (file == "graphics/icon.bmp") continue;  // the window's icon, read by SDL
       EXPECT_NE(std::find(known.begin(), known.end(), file), known.end())
-          << file << " is in the build but not in the table of bad files";
+          << file << " is in the build but not in the game's table of files";
     }
   }
 }

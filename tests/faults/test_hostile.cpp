@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "game/data_files.h"
 #include "platform/demo.h"
 #include "tests/flow/flow_util.h"
 
@@ -368,15 +369,16 @@ const Case kCases[] = {
      [](const fs::path& d) {
        RunSetup s = with_data_copy(d, {});
        const std::string samples(4800 * 4, '\x40');
-       write(d / "data/sounds/sp066.wav",
+       write(d / "data" / data_files::path(data_files::sp066),
              "RIFF" + le(36 + static_cast<uint32_t>(samples.size()), 4) + "WAVEfmt " + le(16, 4) +
                  le(1, 2) + le(2, 2) + le(48000, 4) + le(192000, 4) + le(4, 2) + le(16, 2) +
                  "data" + le(static_cast<uint32_t>(samples.size()), 4) + samples);
        return s;
      },
      0,
-     "tidemarrow: sounds/sp066.wav is 16-bit, 2-channel, 48000 Hz; every sound plays as 8-bit "
-     "mono 11025 Hz PCM, so it will not sound right\n"},
+     std::string("tidemarrow: ") + data_files::path(data_files::sp066) +
+         " is 16-bit, 2-channel, 48000 Hz; every sound plays as 8-bit mono 11025 Hz PCM, so it "
+         "will not sound right\n"},
     {"a_run_length_compressed_picture",
      [](const fs::path& d) {
        RunSetup s = with_data_copy(d, {});

@@ -32,6 +32,7 @@
 #include "game/submarine.h"
 #include "game/trace.h"
 #include "platform/backend.h"
+#include "platform/keys.h"
 #include "platform/platform.h"
 
 namespace autopilot {
@@ -409,14 +410,10 @@ class PilotBackend final : public platform::Backend {
 
   // The keys as a script: what changed, at the pass it changed.
   std::string script() const {
-    static const std::pair<uint8_t, const char*> names[] = {
-        {DIK_SPACE, "SPACE"}, {DIK_Z, "Z"},       {DIK_X, "X"},         {DIK_UP, "UP"},
-        {DIK_DOWN, "DOWN"},   {DIK_LEFT, "LEFT"}, {DIK_RIGHT, "RIGHT"},
-    };
     std::string out;
     Keys held;
     for (const auto& [pass, keys] : log_) {
-      for (const auto& [key, name] : names) {
+      for (const auto& [name, key] : platform::kScriptKeys) {
         const bool was = held.count(key) > 0, is = keys.count(key) > 0;
         if (was == is) continue;
         char line[64];

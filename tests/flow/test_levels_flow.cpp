@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/data_files.h"
 #include "tests/flow/flow_util.h"
 #include "tests/flow/test_levels_autopilot.h"
 
@@ -17,12 +18,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sound files in the game's load order, so that the ids are 0 to 15.
-const char* const kSoundFiles[16] = {
-    "sp066.wav",    "lvl1.wav",     "lvl2.wav",       "lvl3.wav",  "lvl4.wav",    "lvl5.wav",
-    "EXP1.WAV",     "HWEAPON1.WAV", "sonar.wav",      "siren.wav", "engines.wav", "EXP2.WAV",
-    "GAMEOVER.WAV", "misscom1.wav", "take_cover.wav", "wind.wav"};
-enum : int { kLevel1Music = 1, kExplosion = 6, kWeapon = 7, kStrike = 11, kGameOver = 12 };
+// The ids the game gives its sounds: their places in its table of files.
+enum : int {
+  kLevel1Music = data_files::lvl1,
+  kExplosion = data_files::exp1,
+  kWeapon = data_files::hweapon1,
+  kStrike = data_files::exp2,
+  kGameOver = data_files::gameover
+};
 
 // One pass of the trace, the fields the tests read.
 struct Pass {
@@ -85,8 +88,8 @@ class LevelFlow : public ::testing::Test {
     ASSERT_FALSE(dir_.path().empty());
     fs::create_directories(dir_.path() / "graphics");
     fs::create_directories(dir_.path() / "sounds");
-    for (const char* name : kSoundFiles) {
-      flow::write_wav8(dir_.path() / "sounds" / name, flow::square_wave(50, 30));
+    for (const data_files::DataFile& sound : data_files::kSounds) {
+      flow::write_wav8(dir_.path() / sound.path, flow::square_wave(50, 30));
     }
     flow::link_build_folder(dir_.path(), "fonts");
   }

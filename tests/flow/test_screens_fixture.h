@@ -13,25 +13,22 @@
 #include "engine/display/bitmap.h"
 #include "engine/display/surface.h"
 #include "engine/display/text.h"
+#include "game/data_files.h"
 #include "tests/flow/flow_util.h"
 
 namespace screens_test {
 
 namespace fs = std::filesystem;
 
-// The sound files in the order the game loads them (ids 0 to 15).
-inline const char* const kSoundFiles[16] = {
-    "sp066.wav",    "lvl1.wav",     "lvl2.wav",       "lvl3.wav",  "lvl4.wav",    "lvl5.wav",
-    "EXP1.WAV",     "HWEAPON1.WAV", "sonar.wav",      "siren.wav", "engines.wav", "EXP2.WAV",
-    "GAMEOVER.WAV", "misscom1.wav", "take_cover.wav", "wind.wav"};
+// The ids the game gives its sounds: their places in its table of files.
 enum SoundId {
-  kTitleMusic = 0,
-  kLevel1Music = 1,
-  kSiren = 9,
-  kExplosion = 11,
-  kGameOver = 12,
-  kMissionCall = 13,
-  kTakeCover = 14,
+  kTitleMusic = data_files::sp066,
+  kLevel1Music = data_files::lvl1,
+  kSiren = data_files::siren,
+  kExplosion = data_files::exp2,
+  kGameOver = data_files::gameover,
+  kMissionCall = data_files::misscom1,
+  kTakeCover = data_files::take_cover,
 };
 
 // Colours of the pictures: a water picture with no black pixel, and a
@@ -51,11 +48,13 @@ inline flow::Rgb game_over_pixel(int x, int y) {
 inline void make_screen_data(const fs::path& dir, bool with_water = true) {
   fs::create_directories(dir / "graphics");
   fs::create_directories(dir / "sounds");
-  if (with_water) flow::write_bmp24(dir / "graphics/water2.bmp", 640, 480, water_pixel);
-  flow::write_bmp24(dir / "graphics/gameover.bmp", 640, 480, game_over_pixel);
-  for (int id = 0; id < 16; ++id) {
+  if (with_water)
+    flow::write_bmp24(dir / data_files::path(data_files::water2), 640, 480, water_pixel);
+  flow::write_bmp24(dir / data_files::path(data_files::gameover_picture), 640, 480,
+                    game_over_pixel);
+  for (int id = 0; id < data_files::sound_count; ++id) {
     const bool music = id == kTitleMusic || id == kLevel1Music;
-    flow::write_wav8(dir / "sounds" / kSoundFiles[id],
+    flow::write_wav8(dir / data_files::kSounds[id].path,
                      flow::square_wave(music ? 1000 : 100, music ? 60 : 40));
   }
   flow::link_build_folder(dir, "fonts");

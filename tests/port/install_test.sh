@@ -17,9 +17,12 @@ DESTDIR="$WORK/stage" cmake --install "$BUILD" --prefix "$PREFIX" >"$WORK/instal
   { cat "$WORK/install.log"; fail "cmake --install failed"; }
 ROOT="$WORK/stage$PREFIX"
 
-for f in bin/tidemarrow \
-  share/tidemarrow/graphics/boat1.bmp share/tidemarrow/graphics/icon.bmp \
-  share/tidemarrow/sounds/EXP1.WAV share/tidemarrow/sounds/lvl5.wav \
+# Every picture and sound of the game's table of files.
+DATA_FILES=$(grep -oE '"(graphics|sounds)/[A-Za-z0-9_.]+"' "$(dirname "$0")/../../game/data_files.h" |
+  tr -d '"' | sed 's|^|share/tidemarrow/|')
+[ -n "$DATA_FILES" ] || fail "no data files found in game/data_files.h"
+# shellcheck disable=SC2086 # one file a word
+for f in bin/tidemarrow $DATA_FILES \
   share/tidemarrow/fonts/LiberationSans-Regular.ttf \
   share/applications/tidemarrow.desktop \
   share/metainfo/io.github.tidemarrow.tidemarrow.metainfo.xml \
