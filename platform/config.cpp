@@ -13,6 +13,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "platform/numbers.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -42,14 +43,10 @@ std::string trim(const std::string& text) {
 }
 
 bool parse_int(const std::string& text, int low, int high, int& out) {
-  if (text.empty() || text.size() > 6) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < low || value > high) return false;
-  out = value;
+  uint32_t value = 0;
+  if (!parse_digits(text, 6, value)) return false;
+  if (value < static_cast<uint32_t>(low) || value > static_cast<uint32_t>(high)) return false;
+  out = static_cast<int>(value);
   return true;
 }
 
