@@ -239,28 +239,18 @@ void tell_about_form(const char* file_name, const uint8_t* data, size_t size) {
 
 }  // namespace
 
-// Reads the whole file with one read, refusing files larger than the largest
-// picture could need; a file that cannot be opened or read leaves the record
-// unchanged.
+// Reads the whole file through the game's file reader, refusing anything but
+// a regular file and files larger than the largest picture could need; a
+// file that cannot be read leaves the record unchanged.
 int load_bitmap_file(LoadedBitmap* bitmap, const char* file_name) {
   if (!bitmap || !file_name) return 0;
-  std::FILE* file = platform::open_game_file(file_name, "rb");
-  if (!file) return 0;
-  int64_t size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  if (size < 0 || size > kMaxFileBytes || std::fseek(file, 0, SEEK_SET) != 0) {
-    std::fclose(file);
+  std::string bytes;
+  if (platform::read_file(file_name, static_cast<size_t>(kMaxFileBytes), bytes) !=
+      platform::ReadStatus::ok)
     return 0;
-  }
-  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[static_cast<size_t>(size) + 1]);
-  if (!bytes) {
-    std::fclose(file);
-    return 0;
-  }
-  const size_t read = std::fread(bytes.get(), 1, static_cast<size_t>(size), file);
-  std::fclose(file);
-  tell_about_form(file_name, bytes.get(), read);
-  return load_bitmap_memory(bitmap, bytes.get(), read);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  tell_about_form(file_name, data, bytes.size());
+  return load_bitmap_memory(bitmap, data, bytes.size());
 }
 
 int unload_bitmap_file(LoadedBitmap* bitmap) {
