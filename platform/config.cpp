@@ -5,14 +5,13 @@
 #include <SDL.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <tuple>
 
+#include "platform/numbers.h"
 #include "platform/paths.h"
 
 namespace platform {
@@ -30,7 +29,7 @@ constexpr GameKeyInfo kGameKeys[game_key_count] = {
 };
 
 // A settings file is a few hundred bytes; anything far larger is not one.
-constexpr std::streamsize kMaxFileBytes = 1 << 20;
+constexpr std::size_t kMaxFileBytes = 1 << 20;
 
 Settings current_settings;
 
@@ -42,14 +41,10 @@ std::string trim(const std::string& text) {
 }
 
 bool parse_int(const std::string& text, int low, int high, int& out) {
-  if (text.empty() || text.size() > 6) return false;
-  int value = 0;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  if (value < low || value > high) return false;
-  out = value;
+  uint32_t value = 0;
+  if (!parse_digits(text, 6, value)) return false;
+  if (value < static_cast<uint32_t>(low) || value > static_cast<uint32_t>(high)) return false;
+  out = static_cast<int>(value);
   return true;
 }
 
@@ -289,29 +284,24 @@ bool write_default_settings(const std::string& path) {
 }
 
 Settings load_settings(const std::string& path, bool write_if_missing) {
-  std::error_code status_error;
-  const auto status = std::filesystem::status(path, status_error);
-  if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+  std::string text;
+  const ReadStatus read = read_file(path, kMaxFileBytes, text);
+  if (read == ReadStatus::not_regular) {
     std::fprintf(stderr, "tidemarrow: %s: not a settings file; using the defaults\n", path.c_str());
     return Settings();
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    const int error = errno;
-    if (error == ENOENT && write_if_missing) {
-      write_default_settings(path);
-    } else {
-      std::fprintf(stderr, "tidemarrow: %s: cannot read the settings (%s); using the defaults\n",
-                   path.c_str(), std::strerror(error));
-    }
-    return Settings();
-  }
-  std::string text(static_cast<size_t>(kMaxFileBytes) + 1, '\0');
-  in.read(text.data(), kMaxFileBytes + 1);
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (static_cast<std::streamsize>(text.size()) > kMaxFileBytes) {
+  if (read == ReadStatus::too_large) {
     std::fprintf(stderr, "tidemarrow: %s: too large for a settings file; using the defaults\n",
                  path.c_str());
+    return Settings();
+  }
+  if (read == ReadStatus::missing && write_if_missing) {
+    write_default_settings(path);
+    return Settings();
+  }
+  if (read != ReadStatus::ok) {
+    std::fprintf(stderr, "tidemarrow: %s: cannot read the settings (%s); using the defaults\n",
+                 path.c_str(), describe(read));
     return Settings();
   }
   std::vector<std::string> problems;

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/bytes.h"
+
 namespace platform::demo {
 namespace {
 
@@ -21,15 +23,10 @@ constexpr uint8_t kMessageCount = 4;  // none, close, destroy, quit
 constexpr uint64_t kMinClockRun = 8;
 constexpr size_t kMaxListed = 4096;
 
-uint64_t get_le(const uint8_t* p, int bytes) {
-  uint64_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
-  return v;
-}
-
 // A demo's trailer ends at `end`: its end tag and the length `end`.
 bool trailer_ends_at(const uint8_t* data, size_t end) {
-  return data[end - kTrailerSize] == kEnd && get_le(data + end - kTrailerSize + 1, 8) == end;
+  return data[end - kTrailerSize] == kEnd &&
+         load_le<uint64_t>(data + end - kTrailerSize + 1) == end;
 }
 
 // Reads the file's bytes in [pos, end) in order; every read is checked.
@@ -97,9 +94,9 @@ Verdict parse_header(Input& in, Header& header, std::string& detail) {
     return Verdict::other_version;
   }
   if (!in.bytes(8, p)) return Verdict::damaged;
-  header.data_checksum = get_le(p, 8);
+  header.data_checksum = load_le<uint64_t>(p);
   if (!in.bytes(4, p)) return Verdict::damaged;
-  header.seed = static_cast<uint32_t>(get_le(p, 4));
+  header.seed = load_le<uint32_t>(p);
   if (!in.byte(header.flags)) return Verdict::damaged;
   return Verdict::ok;
 }
@@ -250,7 +247,7 @@ Verdict parse(const uint8_t* data, size_t size, Demo& out, std::string& detail) 
     detail = "truncated";
     return Verdict::truncated;
   }
-  if (crc32(data, size - 4) != static_cast<uint32_t>(get_le(data + size - 4, 4))) {
+  if (crc32(data, size - 4) != load_le<uint32_t>(data + size - 4)) {
     detail = "damaged (checksum)";
     return Verdict::damaged_checksum;
   }
@@ -364,14 +361,21 @@ bool Writer::create(const std::string& file, std::string& error) {
   return true;
 }
 
+template <class T>
+void Writer::put_le(T value) {
+  uint8_t field[sizeof(T)];
+  store_le(field, value);
+  for (const uint8_t b : field) put(b);
+}
+
 bool Writer::write_header(const Header& header) {
   for (uint8_t b : kMagic) put(b);
   put(header.format);
   const size_t length = std::min(header.game_version.size(), kMaxVersionLength);
   put(static_cast<uint8_t>(length));
   for (size_t i = 0; i < length; ++i) put(static_cast<uint8_t>(header.game_version[i]));
-  for (int i = 0; i < 8; ++i) put(static_cast<uint8_t>(header.data_checksum >> (8 * i)));
-  for (int i = 0; i < 4; ++i) put(static_cast<uint8_t>(header.seed >> (8 * i)));
+  put_le(header.data_checksum);
+  put_le(header.seed);
   put(header.flags);
   flush_buffer();
   if (file_ && !failed_ && std::fflush(file_) != 0) {
@@ -534,9 +538,8 @@ bool Writer::finish(std::string& error) {
   flush_buffer();
   const uint64_t length = length_ + kTrailerSize;
   put(kEnd);
-  for (int i = 0; i < 8; ++i) put(static_cast<uint8_t>(length >> (8 * i)));
-  const uint32_t crc = crc32(buffer_.data(), buffer_.size(), crc_);
-  for (int i = 0; i < 4; ++i) put(static_cast<uint8_t>(crc >> (8 * i)));
+  put_le(length);
+  put_le(crc32(buffer_.data(), buffer_.size(), crc_));
   flush_buffer();
   file_ = nullptr;
   if (failed_) {
@@ -581,7 +584,7 @@ uint64_t data_checksum(const std::string& folder) {
       length += got;
     }
     uint8_t le[8];
-    for (int i = 0; i < 8; ++i) le[i] = static_cast<uint8_t>(length >> (8 * i));
+    store_le(le, length);
     mix(le, 8);
   }
   return hash;

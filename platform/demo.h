@@ -192,6 +192,8 @@ class Writer {
     uint64_t count = 0;
   };
   void put(uint8_t byte);
+  template <class T>
+  void put_le(T value);  // little-endian, in sizeof(T) bytes
   void put_varint(uint64_t value);
   void put_tag(Kind kind, uint64_t count);
   void end_clock_run();

@@ -45,6 +45,10 @@ enum class ReadStatus { ok, missing, not_regular, too_large, error };
 // allocates more than the bytes really there.
 ReadStatus read_file(const std::string& path, std::size_t max_bytes, std::string& out);
 
+// The largest font file read (the game's own is some 400 KiB; fonts covering
+// every script in use stay under 32 MiB).
+constexpr std::size_t kMaxFontBytes = 32u << 20;
+
 // One line's worth of reason for a failed read ("not a regular file", ...).
 inline const char* describe(ReadStatus status) {
   switch (status) {

@@ -32,4 +32,15 @@ void append_number(std::string& out, float value) {
 #endif
 }
 
+bool parse_digits(std::string_view text, std::size_t max_digits, uint32_t& out) {
+  if (text.empty() || text.size() > max_digits) return false;
+  uint32_t value = 0;
+  const char* end = text.data() + text.size();
+  // from_chars takes no sign for an unsigned number, and no spaces.
+  const std::from_chars_result read = std::from_chars(text.data(), end, value);
+  if (read.ec != std::errc() || read.ptr != end) return false;
+  out = value;
+  return true;
+}
+
 }  // namespace platform

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace platform {
@@ -31,6 +32,7 @@ void Osd::close() {
   panel_ = Cached{};
   if (font_) TTF_CloseFont(font_);
   font_ = nullptr;
+  font_bytes_.clear();
   font_pixels_ = 0;
   if (ttf_started_) TTF_Quit();
   ttf_started_ = false;
@@ -48,11 +50,13 @@ bool Osd::use_font(int pixels) {
   }
   if (font_) TTF_CloseFont(font_);
   font_ = nullptr;
-  if (is_irregular_file(kFontFile)) {
+  // Through the game's file reader: a regular file of at most kMaxFontBytes.
+  if (font_bytes_.empty() && read_file(kFontFile, kMaxFontBytes, font_bytes_) != ReadStatus::ok) {
     font_missing_ = true;
     return false;
   }
-  font_ = TTF_OpenFont(kFontFile, pixels);
+  font_ = TTF_OpenFontRW(
+      SDL_RWFromConstMem(font_bytes_.data(), static_cast<int>(font_bytes_.size())), 1, pixels);
   if (!font_) {
     // Without the font the game has no text either; the display stays empty.
     font_missing_ = true;

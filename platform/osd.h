@@ -40,6 +40,7 @@ class Osd {
   };
   SDL_Surface* panel_for(Cached& cache, const std::string& text, int pixels, bool centred);
   TTF_Font* font_ = nullptr;
+  std::string font_bytes_;  // the font file, read once; the open font reads from it
   int font_pixels_ = 0;
   bool ttf_started_ = false;
   bool font_missing_ = false;

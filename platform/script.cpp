@@ -1,26 +1,18 @@
 // The key script: one event a line, "<when> <down|up|tap> <KEY>", where
 // <when> is "<N>ms" (game clock) or "f<N>" (pass N of the frame function).
-#include <cctype>
 #include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "platform/keys.h"
+#include "platform/numbers.h"
 #include "platform/platform.h"
 
 namespace platform {
 namespace {
 
 bool parse_number(const std::string& text, uint32_t& out) {
-  if (text.empty() || text.size() > 10) return false;
-  uint64_t value = 0;
-  for (char c : text) {
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-    value = value * 10 + static_cast<uint64_t>(c - '0');
-  }
-  if (value > UINT32_MAX) return false;
-  out = static_cast<uint32_t>(value);
-  return true;
+  return parse_digits(text, 10, out);
 }
 
 }  // namespace

@@ -52,6 +52,9 @@ constexpr auto kNoticeTime = std::chrono::milliseconds(1500);
 constexpr auto kPointerTime = std::chrono::seconds(2);
 // Volume keys move the master volume by this much.
 constexpr int kVolumeStep = 10;
+// The window's icon: a desktop shows 256 x 256 at most, 256 KiB at 32 bits;
+// a file far larger is not an icon.
+constexpr std::size_t kMaxIconBytes = 1 << 20;
 
 // The largest whole factor up to `wanted` whose window fits the desktop's
 // usable area (1 when it cannot be known).
@@ -292,8 +295,13 @@ class WindowBackend final : public Backend {
   }
 
  private:
+  // Read through the game's file reader like every picture: a missing, odd
+  // or oversized file leaves the desktop's own icon.
   void set_icon() {
-    const SdlSurfacePtr icon(SDL_LoadBMP("graphics/icon.bmp"));
+    std::string bytes;
+    if (read_file("graphics/icon.bmp", kMaxIconBytes, bytes) != ReadStatus::ok) return;
+    const SdlSurfacePtr icon(
+        SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
     if (!icon) return;
     SDL_SetColorKey(icon.get(), SDL_TRUE, SDL_MapRGB(icon->format, 0, 0, 0));
     SDL_SetWindowIcon(window_.get(), icon.get());

@@ -15,6 +15,8 @@
 #include <set>
 #include <string>
 
+#include "platform/bytes.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace {
@@ -32,42 +34,32 @@ constexpr uint8_t kPcNoCollapse = 4;
 constexpr int64_t kMaxFileBytes =
     kHeaderBytes + kPaletteBytes + int64_t{BITMAP_MAX_SIDE} * BITMAP_MAX_SIDE * 3;
 
-uint16_t read_u16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-uint32_t read_u32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-
-int32_t read_i32(const uint8_t* p) {
-  return static_cast<int32_t>(read_u32(p));
-}
+using platform::load_le;
+using platform::load_le_i32;
 
 BitmapFileHeader decode_file_header(const uint8_t* p) {
   BitmapFileHeader h;
-  h.bfType = read_u16(p);
-  h.bfSize = read_u32(p + 2);
-  h.bfReserved1 = read_u16(p + 6);
-  h.bfReserved2 = read_u16(p + 8);
-  h.bfOffBits = read_u32(p + 10);
+  h.bfType = load_le<uint16_t>(p);
+  h.bfSize = load_le<uint32_t>(p + 2);
+  h.bfReserved1 = load_le<uint16_t>(p + 6);
+  h.bfReserved2 = load_le<uint16_t>(p + 8);
+  h.bfOffBits = load_le<uint32_t>(p + 10);
   return h;
 }
 
 BitmapInfoHeader decode_info_header(const uint8_t* p) {
   BitmapInfoHeader h;
-  h.biSize = read_u32(p);
-  h.biWidth = read_i32(p + 4);
-  h.biHeight = read_i32(p + 8);
-  h.biPlanes = read_u16(p + 12);
-  h.biBitCount = read_u16(p + 14);
-  h.biCompression = read_u32(p + 16);
-  h.biSizeImage = read_u32(p + 20);
-  h.biXPelsPerMeter = read_i32(p + 24);
-  h.biYPelsPerMeter = read_i32(p + 28);
-  h.biClrUsed = read_u32(p + 32);
-  h.biClrImportant = read_u32(p + 36);
+  h.biSize = load_le<uint32_t>(p);
+  h.biWidth = load_le_i32(p + 4);
+  h.biHeight = load_le_i32(p + 8);
+  h.biPlanes = load_le<uint16_t>(p + 12);
+  h.biBitCount = load_le<uint16_t>(p + 14);
+  h.biCompression = load_le<uint32_t>(p + 16);
+  h.biSizeImage = load_le<uint32_t>(p + 20);
+  h.biXPelsPerMeter = load_le_i32(p + 24);
+  h.biYPelsPerMeter = load_le_i32(p + 28);
+  h.biClrUsed = load_le<uint32_t>(p + 32);
+  h.biClrImportant = load_le<uint32_t>(p + 36);
   return h;
 }
 
@@ -216,10 +208,8 @@ namespace {
 // player is told once per file which form it was.
 void tell_about_form(const char* file_name, const uint8_t* data, size_t size) {
   if (size < 18 || data[0] != 'B' || data[1] != 'M') return;
-  const auto u16 = [data](size_t at) {
-    return static_cast<unsigned>(data[at] | data[at + 1] << 8);
-  };
-  const auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  const auto u16 = [data](size_t at) { return unsigned{load_le<uint16_t>(data + at)}; };
+  const auto u32 = [data](size_t at) { return unsigned{load_le<uint32_t>(data + at)}; };
   const unsigned header = u32(14);
   std::string form;
   if (header < 40) {
@@ -249,28 +239,18 @@ void tell_about_form(const char* file_name, const uint8_t* data, size_t size) {
 
 }  // namespace
 
-// Reads the whole file with one read, refusing files larger than the largest
-// picture could need; a file that cannot be opened or read leaves the record
-// unchanged.
+// Reads the whole file through the game's file reader, refusing anything but
+// a regular file and files larger than the largest picture could need; a
+// file that cannot be read leaves the record unchanged.
 int load_bitmap_file(LoadedBitmap* bitmap, const char* file_name) {
   if (!bitmap || !file_name) return 0;
-  std::FILE* file = platform::open_game_file(file_name, "rb");
-  if (!file) return 0;
-  int64_t size = -1;
-  if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
-  if (size < 0 || size > kMaxFileBytes || std::fseek(file, 0, SEEK_SET) != 0) {
-    std::fclose(file);
+  std::string bytes;
+  if (platform::read_file(file_name, static_cast<size_t>(kMaxFileBytes), bytes) !=
+      platform::ReadStatus::ok)
     return 0;
-  }
-  std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[static_cast<size_t>(size) + 1]);
-  if (!bytes) {
-    std::fclose(file);
-    return 0;
-  }
-  const size_t read = std::fread(bytes.get(), 1, static_cast<size_t>(size), file);
-  std::fclose(file);
-  tell_about_form(file_name, bytes.get(), read);
-  return load_bitmap_memory(bitmap, bytes.get(), read);
+  const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+  tell_about_form(file_name, data, bytes.size());
+  return load_bitmap_memory(bitmap, data, bytes.size());
 }
 
 int unload_bitmap_file(LoadedBitmap* bitmap) {

@@ -22,6 +22,7 @@ constexpr int kFontPixels = 13;
 
 std::string font_path = "fonts/LiberationSans-Regular.ttf";
 TTF_Font* font = nullptr;
+std::string font_bytes;  // the font file, read from while the font is open
 bool ttf_started = false;
 bool font_failure_reported = false;  // one line on stderr per path that fails
 
@@ -38,10 +39,13 @@ TTF_Font* text_font() {
     }
     ttf_started = true;
   }
-  // Only a regular file is read: a named pipe in its place would never end.
-  font = platform::is_irregular_file(font_path.c_str())
-             ? nullptr
-             : TTF_OpenFont(font_path.c_str(), kFontPixels);
+  // Through the game's file reader: a regular file of at most kMaxFontBytes
+  // (a named pipe in its place would never end).
+  if (platform::read_file(font_path, platform::kMaxFontBytes, font_bytes) ==
+      platform::ReadStatus::ok) {
+    font = TTF_OpenFontRW(
+        SDL_RWFromConstMem(font_bytes.data(), static_cast<int>(font_bytes.size())), 1, kFontPixels);
+  }
   if (!font) {
     if (!font_failure_reported) {
       std::fprintf(stderr, "tidemarrow: cannot open the font %s; text is not drawn\n",
@@ -96,6 +100,7 @@ void set_font_path(const std::string& path) {
     TTF_CloseFont(font);
     font = nullptr;
   }
+  font_bytes.clear();
   font_path = path;
   font_failure_reported = false;
 }
@@ -105,6 +110,7 @@ void shutdown_text() {
     TTF_CloseFont(font);
     font = nullptr;
   }
+  font_bytes.clear();
   if (ttf_started) {
     TTF_Quit();
     ttf_started = false;

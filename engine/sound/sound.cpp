@@ -9,13 +9,13 @@
 #include "engine/sound/sound.h"
 
 #include <cstdio>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "engine/sound/mixer.h"
 #include "engine/sound/wav.h"
+#include "platform/files.h"
 #include "platform/platform.h"
 
 SoundSlot sound_slots[SOUND_SLOTS];
@@ -39,26 +39,6 @@ int find_free_slot() {
     if (sound_slots[id].state == 0) return id;
   }
   return -1;
-}
-
-struct FileCloser {
-  void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-// Reads the whole file, at most MAX_WAV_FILE_BYTES of it; false when it
-// cannot be read or is larger.
-bool read_file(const char* path, std::vector<uint8_t>& bytes) {
-  std::unique_ptr<std::FILE, FileCloser> file(platform::open_game_file(path, "rb"));
-  if (!file) return false;
-  bytes.clear();
-  uint8_t block[65536];
-  for (;;) {
-    const size_t n = std::fread(block, 1, sizeof block, file.get());
-    if (n == 0) break;
-    if (bytes.size() + n > MAX_WAV_FILE_BYTES) return false;
-    bytes.insert(bytes.end(), block, block + n);
-  }
-  return !std::ferror(file.get());
 }
 
 }  // namespace
@@ -93,11 +73,14 @@ void tell_about_format(const char* path, const WavFormat& f) {
 
 int load_wav(const char* path, int flags) {
   if (path == nullptr || find_free_slot() < 0) return -1;
-  std::vector<uint8_t> bytes;
-  if (!read_file(path, bytes)) return -1;
+  // Through the game's file reader: a regular file of at most
+  // MAX_WAV_FILE_BYTES, or no sound.
+  std::string file;
+  if (platform::read_file(path, MAX_WAV_FILE_BYTES, file) != platform::ReadStatus::ok) return -1;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
   WavFile wav;
-  if (parse_wav(bytes.data(), bytes.size(), wav)) tell_about_format(path, wav.format);
-  return load_wav_memory(bytes.data(), bytes.size(), flags);
+  if (parse_wav(bytes, file.size(), wav)) tell_about_format(path, wav.format);
+  return load_wav_memory(bytes, file.size(), flags);
 }
 
 // The buffer control flags asked for volume, pan and frequency control on a

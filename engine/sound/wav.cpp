@@ -9,16 +9,11 @@
 
 #include <cstring>
 
+#include "platform/bytes.h"
+
 namespace {
 
-uint16_t read_u16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-
-uint32_t read_u32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-         static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
+using platform::load_le;
 
 bool id_is(const uint8_t* p, const char* id) {
   return std::memcmp(p, id, 4) == 0;
@@ -36,7 +31,7 @@ struct Chunk {
 bool read_chunk(const uint8_t* bytes, uint64_t at, uint64_t form_end, Chunk& chunk) {
   if (at + 8 > form_end) return false;
   chunk.id = bytes + at;
-  chunk.size = read_u32(bytes + at + 4);
+  chunk.size = load_le<uint32_t>(bytes + at + 4);
   chunk.data = at + 8;
   return chunk.size <= form_end - chunk.data;
 }
@@ -48,13 +43,13 @@ uint64_t next_chunk(const Chunk& chunk) {
 
 WavFormat read_format(const uint8_t* p, uint64_t size) {
   WavFormat f;
-  f.format_tag = read_u16(p);
-  f.channels = read_u16(p + 2);
-  f.samples_per_sec = read_u32(p + 4);
-  f.avg_bytes_per_sec = read_u32(p + 8);
-  f.block_align = read_u16(p + 12);
-  f.bits_per_sample = read_u16(p + 14);
-  f.extra_size = size >= 18 ? read_u16(p + 16) : 0;
+  f.format_tag = load_le<uint16_t>(p);
+  f.channels = load_le<uint16_t>(p + 2);
+  f.samples_per_sec = load_le<uint32_t>(p + 4);
+  f.avg_bytes_per_sec = load_le<uint32_t>(p + 8);
+  f.block_align = load_le<uint16_t>(p + 12);
+  f.bits_per_sample = load_le<uint16_t>(p + 14);
+  f.extra_size = size >= 18 ? load_le<uint16_t>(p + 16) : 0;
   return f;
 }
 
@@ -64,7 +59,7 @@ int parse_wav(const uint8_t* bytes, size_t size, WavFile& out) {
   if (bytes == nullptr || size < 12 || size > MAX_WAV_FILE_BYTES) return 0;
   if (!id_is(bytes, "RIFF") || !id_is(bytes + 8, "WAVE")) return 0;
   // The form must fit in the file; bytes after it are ignored.
-  const uint64_t form_size = read_u32(bytes + 4);
+  const uint64_t form_size = load_le<uint32_t>(bytes + 4);
   if (form_size < 4 || form_size > size - 8) return 0;
   const uint64_t form_end = 8 + form_size;
 

@@ -405,6 +405,17 @@ const Case kCases[] = {
        return s;
      },
      0, "/data/graphics/ is empty: pictures will be missing\n"},
+    // The font, like every file the game reads, only as a bounded regular
+    // file: a pipe in its place leaves the game without text, never waiting.
+    {"the_font_a_pipe",
+     [](const fs::path& d) {
+       RunSetup s = with_data_copy(d, {});
+       const fs::path font = d / "data/fonts/LiberationSans-Regular.ttf";
+       fs::remove(font);
+       ::mkfifo(font.c_str(), 0600);
+       return s;
+     },
+     0, "cannot open the font fonts/LiberationSans-Regular.ttf; text is not drawn\n"},
     // No display: the window build refuses rather than run unseen.
     {"no_display",
      [](const fs::path&) {

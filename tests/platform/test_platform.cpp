@@ -3,12 +3,17 @@
 // the wave file the headless sound goes to.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/command_line.h"
+#include "platform/numbers.h"
 #include "platform/platform.h"
 #include "tests/common/scratch.h"
 
@@ -113,6 +118,144 @@ TEST(CommandLine, ReadsEveryOption) {
   EXPECT_EQ(o.volume, 40);
   EXPECT_TRUE(o.mute);
   EXPECT_EQ(o.trace_file, "t.jsonl");
+}
+
+// What a refused command line prints: the one line, word for word.
+TEST(CommandLine, RefusalsSayWhatWasWanted) {
+  const struct {
+    std::vector<std::string> args;
+    const char* message;
+  } cases[] = {
+      {{"--seed"}, "--seed needs a number 0-4294967295 (see --help)"},
+      {{"--seed", "+7"}, "--seed needs a number 0-4294967295 (see --help)"},
+      {{"--seed", "4294967296"}, "--seed needs a number 0-4294967295 (see --help)"},
+      {{"--max-ms", " 5"}, "--max-ms needs a number of milliseconds (see --help)"},
+      {{"--clock-start", "00000000001"}, "--clock-start needs a number 0-4294967295 (see --help)"},
+      {{"--max-frames", "0"}, "--max-frames needs a number >= 1 (see --help)"},
+      {{"--scale", "17"}, "--scale needs a number 1-16 (see --help)"},
+      {{"--volume", "-1"}, "--volume needs a number 0-100 (see --help)"},
+      {{"--scaling", "smooth"}, "--scaling needs fit or integer (see --help)"},
+      {{"--trace", ""}, "--trace needs a file name (see --help)"},
+      {{"--data-dir"}, "--data-dir needs a folder (see --help)"},
+      {{"--screenshot"}, "--screenshot needs WHEN:FILE.png (see --help)"},
+      {{"--screenshot", "5:"}, "--screenshot needs WHEN:FILE.png, got '5:' (see --help)"},
+      {{"--screenshot", "0:a.png"}, "--screenshot: bad WHEN '0' (want N or Nms) (see --help)"},
+      {{"--script"}, "--script needs a file name (see --help)"},
+      {{"--script", "/nonexistent/keys"},
+       "/nonexistent/keys: cannot read the script (no such file)"},
+      {{"--help-me"}, "unknown option '--help-me' (see --help)"},
+      {{"--audio-out", "a.wav"}, "--audio-out works with --headless only (see --help)"},
+      {{"--record", "a", "--replay", "b"},
+       "--record and --replay cannot be used together (see --help)"},
+      {{"--replay-then-play"}, "--replay-then-play needs --replay FILE (see --help)"},
+  };
+  for (const auto& c : cases) {
+    platform::Options options;
+    ::testing::internal::CaptureStderr();
+    const int result = parse(c.args, options);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(result, 2) << c.args[0];
+    EXPECT_EQ(printed, std::string("tidemarrow: ") + c.message + "\n");
+  }
+}
+
+TEST(CommandLine, HelpAndVersionEndTheRunAtOnce) {
+  for (const char* word : {"--help", "-h"}) {
+    platform::Options options;
+    ::testing::internal::CaptureStdout();
+    // Options after --help are not even looked at.
+    EXPECT_EQ(parse({word, "--frobnicate"}, options), 1);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), platform::help_text()) << word;
+  }
+  platform::Options options;
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(parse({"--version", "--verbose"}, options), 3);
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            std::string("tidemarrow ") + TM_VERSION + "\n");
+}
+
+// --help fits a terminal of 80 columns, and each option's text starts in the
+// same column.
+TEST(CommandLine, HelpLinesLineUp) {
+  std::istringstream help(platform::help_text());
+  std::string line;
+  size_t listed = 0;
+  while (std::getline(help, line)) {
+    EXPECT_LE(line.size(), 80u) << line;
+    if (line.rfind("  -", 0) == 0) {
+      ++listed;
+      ASSERT_GT(line.size(), 25u) << line;
+      EXPECT_EQ(line[24], ' ') << line;
+      EXPECT_NE(line[25], ' ') << line;
+    }
+  }
+  EXPECT_EQ(listed, platform::command_line_options().size());
+}
+
+std::string source_file(const std::string& name) {
+  std::ifstream in(std::string(TM_SOURCE_DIR) + "/" + name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The README's option table and the manual page name every option the game
+// takes (an option added to the table is documented in both).
+TEST(CommandLine, EveryOptionIsInTheReadmeAndTheManualPage) {
+  const std::string readme = source_file("README.md");
+  const std::string manual = source_file("dist/tidemarrow.6");
+  ASSERT_FALSE(readme.empty());
+  ASSERT_FALSE(manual.empty());
+  // The name whole: "--trace" is not found in "--trace-real-time", nor
+  // "\-\-trace" in "\-\-trace\-real\-time".
+  auto names = [](const std::string& text, const std::string& name) {
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+      const size_t end = at + name.size();
+      if (end == text.size()) return true;
+      const auto next = static_cast<unsigned char>(text[end]);
+      if (!std::isalnum(next) && next != '-' && text.compare(end, 2, "\\-") != 0) return true;
+    }
+    return false;
+  };
+  for (const platform::CommandLineOption& option : platform::command_line_options()) {
+    const std::string name = option.name;
+    EXPECT_TRUE(names(readme, "`" + name)) << name << " is not in README.md";
+    // The manual page writes each '-' as "\-".
+    std::string escaped;
+    for (const char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    EXPECT_TRUE(names(manual, escaped)) << name << " is not in dist/tidemarrow.6";
+  }
+}
+
+// The one reader of whole numbers written as text.
+TEST(Numbers, DigitsOnlyUpToTheLimit) {
+  const struct {
+    const char* text;
+    size_t max_digits;
+    bool ok;
+    uint32_t value;
+  } cases[] = {
+      {"0", 10, true, 0},
+      {"4294967295", 10, true, 4294967295u},
+      {"0000000042", 10, true, 42},
+      {"4294967296", 10, false, 0},
+      {"99999999999", 11, false, 0},
+      {"00000000042", 10, false, 0},
+      {"100", 3, true, 100},
+      {"0100", 3, false, 0},
+      {"", 10, false, 0},
+      {"+1", 10, false, 0},
+      {"-1", 10, false, 0},
+      {" 1", 10, false, 0},
+      {"1 ", 10, false, 0},
+      {"1x", 10, false, 0},
+      {"0x10", 10, false, 0},
+  };
+  for (const auto& c : cases) {
+    uint32_t value = 7;
+    EXPECT_EQ(platform::parse_digits(c.text, c.max_digits, value), c.ok) << '"' << c.text << '"';
+    EXPECT_EQ(value, c.ok ? c.value : 7u) << '"' << c.text << '"';  // untouched when refused
+  }
 }
 
 class Headless : public ::testing::Test {

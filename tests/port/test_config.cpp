@@ -3,6 +3,7 @@
 // how the command line overrides it, and how bindings reach the snapshot.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <functional>
 #include <string>
@@ -231,13 +232,22 @@ TEST(SettingsFile, UnreadableOrHugeFilesGiveTheDefaults) {
   const auto folder = home / "a_folder.conf";
   port_test::fs::create_directories(folder);
   const auto huge = home / "huge.conf";
-  port_test::write_file(huge, std::string(2 << 20, '#'));
-  for (const auto& file : {folder, huge}) {
+  port_test::write_file(huge, std::string((1 << 20) + 1, '#'));
+  // A named pipe is refused at once, never waited on.
+  const auto pipe = home / "pipe.conf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const auto& file : {folder, huge, pipe}) {
     ::testing::internal::CaptureStderr();
     expect_same(platform::load_settings(file.string(), true), Settings());
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find(file.string()), std::string::npos) << errors;
   }
+  // 1 MiB is still a settings file (all comment here).
+  const auto largest = home / "largest.conf";
+  port_test::write_file(largest, std::string(1 << 20, '#'));
+  ::testing::internal::CaptureStderr();
+  expect_same(platform::load_settings(largest.string(), true), Settings());
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(SettingsFile, CommandLineOverridesTheFile) {
