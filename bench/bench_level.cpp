@@ -102,7 +102,7 @@ class LevelScene {
     init_input();
     init_keyboard();
     init_sound();
-    set_font_path("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+    set_font_path(TM_FONT_FILE);
   }
   ~LevelScene() {
     fs::current_path(old_);
