@@ -1,14 +1,15 @@
 // The asset generator writes the same bytes on every run, and the files in the
 // build folder are the ones it writes now.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/common/launch.h"
+#include "tests/common/scratch.h"
 
 namespace {
 
@@ -23,15 +24,14 @@ TEST(AssetGenerator, RewritesTheBuildsFilesByteForByte) {
   const fs::path build = TM_BUILD_DIR;
   const fs::path generator = build / "tools" / "assets" / "tm_assetgen";
   ASSERT_TRUE(fs::exists(generator)) << generator;
-  std::string pattern = (fs::temp_directory_path() / "tm_assetgen_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path fresh = pattern;
-  std::string command = "'";
-  command += generator.string();
-  command += "' '";
-  command += fresh.string();
-  command += "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const tm_test::TempDir scratch("tm_assetgen");
+  const fs::path fresh = scratch.path();
+  ASSERT_FALSE(fresh.empty());
+  tm_test::Launch generate;
+  generate.program = generator;
+  generate.args = {fresh.string()};
+  const tm_test::Outcome run = tm_test::launch(generate);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
   int compared = 0;
   for (const char* folder : {"graphics", "sounds"}) {
     for (const fs::directory_entry& entry : fs::directory_iterator(fresh / folder)) {
@@ -43,7 +43,6 @@ TEST(AssetGenerator, RewritesTheBuildsFilesByteForByte) {
     }
   }
   EXPECT_EQ(compared, 17 + 16);
-  fs::remove_all(fresh);
 }
 
 }  // namespace
