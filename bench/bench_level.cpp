@@ -26,6 +26,8 @@
 #include "game/player_ship.h"
 #include "game/submarine.h"
 #include "platform/platform.h"
+#include "tests/common/bmp.h"
+#include "tests/common/scratch.h"
 
 namespace {
 
@@ -38,33 +40,13 @@ namespace fs = std::filesystem;
 void write_picture(const fs::path& file, int w, int h, int frames, bool water = false) {
   const int width = frames ? w + 2 : w;
   const int height = frames ? frames * (h + 1) + 1 : h;
-  const int row = (width * 3 + 3) & ~3;
-  std::vector<uint8_t> out(54 + static_cast<size_t>(row) * height, 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  out[0] = 'B';
-  out[1] = 'M';
-  put32(2, static_cast<uint32_t>(out.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  out[26] = 1;
-  out[28] = 24;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const bool black =
-          frames ? (x + y) % 3 == 0 || x == 0 || (y % (h + 1)) == 0 || x > w : (water && y < h / 2);
-      if (black) continue;
-      uint8_t* p = &out[54 + static_cast<size_t>(height - 1 - y) * row + x * 3];
-      p[0] = static_cast<uint8_t>(40 + x % 200);
-      p[1] = static_cast<uint8_t>(30 + y % 200);
-      p[2] = static_cast<uint8_t>(80 + (x ^ y) % 150);
-    }
-  }
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  tm_test::write_bmp24(file, width, height, [&](int x, int y) {
+    const bool black =
+        frames ? (x + y) % 3 == 0 || x == 0 || (y % (h + 1)) == 0 || x > w : (water && y < h / 2);
+    if (black) return tm_test::Rgb{0, 0, 0};
+    return tm_test::Rgb{static_cast<uint8_t>(80 + (x ^ y) % 150),
+                        static_cast<uint8_t>(30 + y % 200), static_cast<uint8_t>(40 + x % 200)};
+  });
 }
 
 // The game's pictures in a folder of its own, the headless platform, the
@@ -73,9 +55,7 @@ class LevelScene {
  public:
   LevelScene() {
     old_ = fs::current_path();
-    std::string name = (fs::temp_directory_path() / "tm_bench_level_XXXXXX").string();
-    if (!mkdtemp(name.data())) std::abort();
-    folder_ = name;
+    if (folder_.path().empty()) std::abort();
     const fs::path g = folder_ / "graphics";
     fs::create_directories(g);
     write_picture(g / "sky1.bmp", 640, 480, 0);
@@ -90,7 +70,7 @@ class LevelScene {
     write_picture(g / "plane1.bmp", 83, 44, 1);
     write_picture(g / "plane2.bmp", 83, 44, 3);
     write_picture(g / "plane3.bmp", 83, 44, 3);
-    fs::current_path(folder_);
+    fs::current_path(folder_.path());
 
     platform::Options options;
     options.headless = true;
@@ -102,13 +82,9 @@ class LevelScene {
     init_input();
     init_keyboard();
     init_sound();
-    set_font_path("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+    set_font_path(TM_FONT_FILE);
   }
-  ~LevelScene() {
-    fs::current_path(old_);
-    std::error_code ignored;
-    fs::remove_all(folder_, ignored);
-  }
+  ~LevelScene() { fs::current_path(old_); }
   LevelScene(const LevelScene&) = delete;
   LevelScene& operator=(const LevelScene&) = delete;
 
@@ -192,7 +168,8 @@ class LevelScene {
     sprite.y = static_cast<float>(y);
   }
 
-  fs::path old_, folder_;
+  fs::path old_;
+  tm_test::TempDir folder_{"tm_bench_level"};
 };
 
 double thread_cpu_seconds() {

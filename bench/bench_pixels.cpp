@@ -21,6 +21,7 @@
 
 #include "engine/display/bitmap.h"
 #include "engine/display/pixel_image.h"
+#include "tests/common/bmp.h"
 
 namespace {
 
@@ -127,28 +128,17 @@ void BM_ScrollPixelImage_ByOne(benchmark::State& state) {
 }
 BENCHMARK(BM_ScrollPixelImage_ByOne)->UseManualTime()->Arg(0)->Arg(1)->ArgName("left");
 
-// A 640 x 480 24-bit picture written to a temporary file.
+// A 640 x 480 24-bit picture written to a temporary file: each byte of the
+// pixel data is (i * 13 + i / 1920) for its offset i in the file.
 std::string write_picture_file() {
   const int row = kWidth * 3;  // a multiple of 4: no padding
-  std::vector<uint8_t> file(54 + row * kHeight);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) file[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, static_cast<uint32_t>(file.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, kWidth);
-  put32(22, kHeight);
-  file[26] = 1;
-  file[28] = 24;
-  put32(34, static_cast<uint32_t>(row * kHeight));
-  for (size_t i = 54; i < file.size(); ++i) file[i] = static_cast<uint8_t>(i * 13 + i / 1920);
+  auto byte = [](size_t i) { return static_cast<uint8_t>(i * 13 + i / 1920); };
   const auto path = std::filesystem::temp_directory_path() /
                     ("tm_bench_picture_" + std::to_string(::getpid()) + ".bmp");
-  std::ofstream(path, std::ios::binary)
-      .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+  tm_test::write_bmp24(path, kWidth, kHeight, [&](int x, int y) {
+    const size_t at = 54 + static_cast<size_t>(kHeight - 1 - y) * row + static_cast<size_t>(x) * 3;
+    return tm_test::Rgb{byte(at + 2), byte(at + 1), byte(at)};
+  });
   return path.string();
 }
 

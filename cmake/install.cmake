@@ -25,9 +25,7 @@ add_custom_command(
   DEPENDS tm_icons ${CMAKE_BINARY_DIR}/graphics/icon.bmp
   COMMENT "Drawing the desktop icons")
 add_custom_target(tm_icon_files ALL DEPENDS ${TM_ICON_FILES})
-if(TARGET tm_assets)
-  add_dependencies(tm_icon_files tm_assets)
-endif()
+add_dependencies(tm_icon_files tm_assets)
 
 install(TARGETS tidemarrow RUNTIME DESTINATION ${TM_INSTALL_GAME_BINDIR})
 install(DIRECTORY ${CMAKE_BINARY_DIR}/graphics ${CMAKE_BINARY_DIR}/sounds ${CMAKE_BINARY_DIR}/fonts

@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "game/data_files.h"
+#include "tests/common/launch.h"
 #include "tests/flow/flow_util.h"
 #include "tests/flow/test_levels_autopilot.h"
 
@@ -109,52 +110,18 @@ struct Run {
 // Runs the built game headless in `dir` with keys.txt for `passes` passes,
 // killing it once `limit` has gone by.
 Run run_game(const fs::path& dir, int passes, Clock::duration limit) {
+  tm_test::Launch game;
+  game.program = fs::path(TM_BUILD_DIR) / "tidemarrow";
+  game.args = {"--headless", "--seed",       std::to_string(kSeed),  "--script",
+               "keys.txt",   "--max-frames", std::to_string(passes), "--trace",
+               "trace.jsonl"};
+  game.cwd = dir;
+  game.limit = std::chrono::duration_cast<std::chrono::milliseconds>(limit);
+  const tm_test::Outcome outcome = tm_test::launch(game);
   Run run;
-  // Everything the child needs is made before the fork: the test runs rows
-  // on two threads, and the child may only make async-signal-safe calls.
-  std::vector<std::string> args = {TM_BUILD_DIR "/tidemarrow",
-                                   "--headless",
-                                   "--seed",
-                                   std::to_string(kSeed),
-                                   "--script",
-                                   "keys.txt",
-                                   "--max-frames",
-                                   std::to_string(passes),
-                                   "--trace",
-                                   "trace.jsonl"};
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  const std::string errors_file = (dir / "stderr.txt").string();
-  const pid_t child = ::fork();
-  if (child < 0) return run;
-  if (child == 0) {
-    if (::chdir(dir.c_str()) != 0) ::_exit(126);
-    const int errors = ::open(errors_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int null = ::open("/dev/null", O_RDWR);
-    if (errors < 0 || null < 0) ::_exit(126);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(errors, 2);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  const auto deadline = Clock::now() + limit;
-  int status = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(child, &status, WNOHANG);
-    if (done == child) break;
-    if (done < 0) return run;
-    if (Clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      run.hung = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  run.errors = flow::read_file(dir / "stderr.txt");
+  run.exit_code = outcome.exit_code;
+  run.hung = outcome.hung;
+  run.errors = outcome.errors;
   run.trace = flow::read_lines(dir / "trace.jsonl");
   return run;
 }

@@ -26,22 +26,18 @@
 
 #include "game/data_files.h"
 #include "platform/demo.h"
+#include "tests/common/launch.h"
 #include "tests/flow/flow_util.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<uint8_t>;
 
 const char* const kBystander = "bystander.txt";
 const char* const kBystanderText = "a file of the player's that no run may touch\n";
 
-struct Outcome {
-  int exit_code = -1;  // 128 + signal when killed by one
-  bool hung = false;
-  std::string errors;
-};
+using tm_test::Outcome;
 
 // How a row runs the game; the paths in `args` are relative to the row's
 // folder, which is also the player's data and settings folder.
@@ -54,64 +50,26 @@ struct RunSetup {
   gid_t run_as_group = 0;
 };
 
-// Runs the built game in `dir`, killing it after `limit`. Everything the
-// child needs is made before the fork.
+// Runs the built game in `dir` with its own environment, killing it after
+// `limit`.
 Outcome run_game(const fs::path& dir, const RunSetup& setup,
-                 Clock::duration limit = std::chrono::seconds(120)) {
-  std::vector<std::string> args = {TM_BUILD_DIR "/tidemarrow", "--data-dir", setup.data_dir};
-  args.insert(args.end(), setup.args.begin(), setup.args.end());
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  std::vector<std::string> env_strings = {"HOME=" + dir.string(), "XDG_DATA_HOME=" + dir.string(),
-                                          "XDG_CONFIG_HOME=" + dir.string(), "PATH=/usr/bin:/bin"};
+                 std::chrono::milliseconds limit = std::chrono::seconds(120)) {
+  tm_test::Launch game;
+  game.program = fs::path(TM_BUILD_DIR) / "tidemarrow";
+  game.args = {"--data-dir", setup.data_dir};
+  game.args.insert(game.args.end(), setup.args.begin(), setup.args.end());
+  game.cwd = dir;
+  game.inherit_env = false;
+  game.env = {"HOME=" + dir.string(), "XDG_DATA_HOME=" + dir.string(),
+              "XDG_CONFIG_HOME=" + dir.string(), "PATH=/usr/bin:/bin"};
   for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-    if (const char* v = std::getenv(keep)) env_strings.push_back(std::string(keep) + "=" + v);
-  if (!setup.no_display) env_strings.push_back("SDL_VIDEODRIVER=dummy");
-  std::vector<char*> envp;
-  for (std::string& e : env_strings) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const std::string errors_file = (dir / "stderr.txt").string();
-  const int errors = ::open(errors_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  ::fchmod(errors, 0666);
-  Outcome out;
-  const pid_t child = ::fork();
-  if (child < 0) return out;
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_RDWR);
-    if (errors < 0 || null < 0 || ::chdir(dir.c_str()) != 0) ::_exit(126);
-    ::dup2(null, 0);
-    ::dup2(null, 1);
-    ::dup2(errors, 2);
-    ::signal(SIGXFSZ, SIG_IGN);
-    if (setup.file_size_limit) {
-      const rlimit limit = {setup.file_size_limit, setup.file_size_limit};
-      ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    if (setup.run_as && (::setgroups(0, nullptr) != 0 || ::setgid(setup.run_as_group) != 0 ||
-                         ::setuid(setup.run_as) != 0))
-      ::_exit(125);
-    ::execve(argv[0], argv.data(), envp.data());
-    ::_exit(127);
-  }
-  ::close(errors);
-  const auto deadline = Clock::now() + limit;
-  int status = 0;
-  for (;;) {
-    const pid_t done = ::waitpid(child, &status, WNOHANG);
-    if (done == child) break;
-    if (done < 0) return out;
-    if (Clock::now() > deadline) {
-      ::kill(child, SIGKILL);
-      ::waitpid(child, &status, 0);
-      out.hung = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  out.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  out.errors = flow::read_file(dir / "stderr.txt");
-  return out;
+    if (const char* v = std::getenv(keep)) game.env.push_back(std::string(keep) + "=" + v);
+  if (!setup.no_display) game.env.push_back("SDL_VIDEODRIVER=dummy");
+  game.limit = limit;
+  game.file_size_limit = setup.file_size_limit;
+  game.run_as = setup.run_as;
+  game.run_as_group = setup.run_as_group;
+  return tm_test::launch(game);
 }
 
 void write(const fs::path& file, const std::string& text) {

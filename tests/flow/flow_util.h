@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "platform/sdl_owners.h"
+#include "tests/common/bmp.h"
+#include "tests/common/launch.h"
 #include "tests/common/scratch.h"
 
 namespace flow {
@@ -36,47 +38,8 @@ inline bool link_build_folder(const fs::path& dir, const std::string& name) {
   return !error;
 }
 
-struct Rgb {
-  uint8_t r, g, b;
-};
-
-// An uncompressed 24-bit Windows bitmap, bottom row first as the format keeps it.
-inline bool write_bmp24(const fs::path& file, int width, int height,
-                        const std::function<Rgb(int x, int y)>& pixel) {
-  const int row = (width * 3 + 3) & ~3;
-  const uint32_t data = static_cast<uint32_t>(row) * static_cast<uint32_t>(height);
-  std::vector<uint8_t> out(54 + data, 0);
-  auto put16 = [&](size_t at, uint32_t v) {
-    out[at] = static_cast<uint8_t>(v);
-    out[at + 1] = static_cast<uint8_t>(v >> 8);
-  };
-  auto put32 = [&](size_t at, uint32_t v) {
-    put16(at, v & 0xFFFF);
-    put16(at + 2, v >> 16);
-  };
-  out[0] = 'B';
-  out[1] = 'M';
-  put32(2, 54 + data);
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  put16(26, 1);
-  put16(28, 24);
-  put32(34, data);
-  for (int y = 0; y < height; ++y) {
-    uint8_t* line = out.data() + 54 + static_cast<size_t>(height - 1 - y) * row;
-    for (int x = 0; x < width; ++x) {
-      const Rgb c = pixel(x, y);
-      line[x * 3 + 0] = c.b;
-      line[x * 3 + 1] = c.g;
-      line[x * 3 + 2] = c.r;
-    }
-  }
-  std::ofstream f(file, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  return static_cast<bool>(f);
-}
+using tm_test::Rgb;
+using tm_test::write_bmp24;
 
 // A RIFF wave file of 8-bit mono PCM at 11025 Hz.
 inline bool write_wav8(const fs::path& file, const std::vector<uint8_t>& samples) {
@@ -127,33 +90,13 @@ struct RunResult {
 // Runs the built game headless in `cwd` with the given arguments (after
 // --headless).
 inline RunResult run_game(const fs::path& cwd, const std::vector<std::string>& args) {
-  RunResult result;
-  const fs::path error_file = cwd / "stderr.txt";
-  const pid_t child = ::fork();
-  if (child < 0) return result;
-  if (child == 0) {
-    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    const int fd = ::open(error_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (fd >= 0) ::dup2(fd, 2);
-    const int null = ::open("/dev/null", O_WRONLY);
-    if (null >= 0) ::dup2(null, 1);
-    std::vector<std::string> all = {TM_BUILD_DIR "/tidemarrow", "--headless"};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-  }
-  result.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  std::ifstream errors(error_file);
-  std::stringstream text;
-  text << errors.rdbuf();
-  result.errors = text.str();
-  return result;
+  tm_test::Launch game;
+  game.program = fs::path(TM_BUILD_DIR) / "tidemarrow";
+  game.args = {"--headless"};
+  game.args.insert(game.args.end(), args.begin(), args.end());
+  game.cwd = cwd;
+  const tm_test::Outcome outcome = tm_test::launch(game);
+  return {outcome.exit_code, outcome.errors};
 }
 
 inline std::vector<std::string> read_lines(const fs::path& file) {

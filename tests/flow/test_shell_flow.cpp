@@ -7,6 +7,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "tests/common/launch.h"
 
 namespace {
 
@@ -27,16 +30,20 @@ std::string temp_path(const std::string& name) {
   return ::testing::TempDir() + "/shell_flow_" + name;
 }
 
-int run_game(const std::string& args) {
-  const std::string command = std::string(TM_BUILD_DIR) + "/tidemarrow --headless " + args;
-  return std::system(command.c_str());
+// The built game's exit code, run headless from the test's folder (the build's).
+int run_game(const std::vector<std::string>& args) {
+  tm_test::Launch game;
+  game.program = std::string(TM_BUILD_DIR) + "/tidemarrow";
+  game.args = {"--headless"};
+  game.args.insert(game.args.end(), args.begin(), args.end());
+  return tm_test::launch(game).exit_code;
 }
 
 TEST(ShellFlow, EscapeInALevelEndsTheRunOnePassLater) {
   const std::string script = temp_path("escape.txt");
   std::ofstream(script) << "f1 down SPACE\nf2 up SPACE\nf5 down ESCAPE\n";
   const std::string trace = temp_path("escape.jsonl");
-  ASSERT_EQ(run_game("--seed 7 --script " + script + " --trace " + trace), 0);
+  ASSERT_EQ(run_game({"--seed", "7", "--script", script, "--trace", trace}), 0);
   // Pass 5 sees Escape and posts the destroy message; pass 6 takes it, posts
   // quit and still runs its frame; the loop ends at the quit message.
   EXPECT_EQ(count_lines(read_file(trace)), 6);
@@ -49,8 +56,8 @@ TEST(ShellFlow, SameSeedAndScriptGiveTheSamePictureAndTrace) {
   for (int i = 0; i < 2; ++i) {
     shots[i] = temp_path("same" + std::to_string(i) + ".png");
     traces[i] = temp_path("same" + std::to_string(i) + ".jsonl");
-    ASSERT_EQ(run_game("--seed 7 --script " + script +
-                       " --max-frames 300 --screenshot 300:" + shots[i] + " --trace " + traces[i]),
+    ASSERT_EQ(run_game({"--seed", "7", "--script", script, "--max-frames", "300", "--screenshot",
+                        "300:" + shots[i], "--trace", traces[i]}),
               0);
   }
   const std::string a = read_file(shots[0]);
@@ -61,10 +68,10 @@ TEST(ShellFlow, SameSeedAndScriptGiveTheSamePictureAndTrace) {
 }
 
 TEST(ShellFlow, BadCommandLinesExitWithTwo) {
-  EXPECT_EQ(WEXITSTATUS(run_game("--no-such-option 2>/dev/null")), 2);
+  EXPECT_EQ(run_game({"--no-such-option"}), 2);
   const std::string script = temp_path("bad.txt");
   std::ofstream(script) << "f1 down SPACE\nf2 hold SPACE\n";
-  EXPECT_EQ(WEXITSTATUS(run_game("--script " + script + " 2>/dev/null")), 2);
+  EXPECT_EQ(run_game({"--script", script}), 2);
 }
 
 }  // namespace

@@ -16,67 +16,34 @@
 #include "game/random.h"
 #include "game/submarine.h"
 #include "platform/platform.h"
+#include "tests/common/bmp.h"
 
 namespace tm_test {
 namespace {
 
-struct Rgb {
-  int red, green, blue;
-};
-
 // Every component is a multiple of 8 (green of 4), so it packs exactly.
 Rgb picture_rgb(Picture picture, int frame) {
-  return {8 * picture, 4 * (frame + 1), 8};
+  return {static_cast<uint8_t>(8 * picture), static_cast<uint8_t>(4 * (frame + 1)), 8};
 }
 
-void put16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  out[at] = static_cast<uint8_t>(v);
-  out[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-
-void put32(std::vector<uint8_t>& out, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-// A 24-bit bottom-up bitmap of frames of width x height in cells (0, i).
+// A 24-bit picture of frames of width x height in cells (0, i), one black
+// pixel around and between them.
 void write_picture(const std::filesystem::path& file, Picture picture, int width, int height,
                    int frames) {
-  const int image_width = width + 2;
   const int image_height = frames * (height + 1) + 1;
-  const int row_bytes = (image_width * 3 + 3) & ~3;
-  std::vector<uint8_t> out(54 + static_cast<size_t>(row_bytes) * image_height, 0);
-  out[0] = 'B';
-  out[1] = 'M';
-  put32(out, 2, static_cast<uint32_t>(out.size()));
-  put32(out, 10, 54);
-  put32(out, 14, 40);
-  put32(out, 18, image_width);
-  put32(out, 22, image_height);
-  put16(out, 26, 1);
-  put16(out, 28, 24);
-  for (int y = 0; y < image_height; ++y) {
-    const int stored_row = image_height - 1 - y;  // bottom-up
-    for (int x = 0; x < image_width; ++x) {
-      Rgb c{0, 0, 0};
-      const bool inside_x = x >= 1 && x <= width;
-      const int cell = (y - 1) / (height + 1);
-      const bool inside_y = y >= 1 && (y - 1) % (height + 1) < height && cell < frames;
-      if (inside_x && inside_y) c = picture_rgb(picture, cell);
-      uint8_t* p = &out[54 + static_cast<size_t>(stored_row) * row_bytes + x * 3];
-      p[0] = static_cast<uint8_t>(c.blue);
-      p[1] = static_cast<uint8_t>(c.green);
-      p[2] = static_cast<uint8_t>(c.red);
-    }
-  }
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  write_bmp24(file, width + 2, image_height, [&](int x, int y) {
+    const bool inside_x = x >= 1 && x <= width;
+    const int cell = (y - 1) / (height + 1);
+    const bool inside_y = y >= 1 && (y - 1) % (height + 1) < height && cell < frames;
+    return inside_x && inside_y ? picture_rgb(picture, cell) : Rgb{0, 0, 0};
+  });
 }
 
 }  // namespace
 
 uint16_t picture_pixel(Picture picture, int frame) {
   const Rgb c = picture_rgb(picture, frame);
-  return static_cast<uint16_t>(((c.red >> 3) << 11) | ((c.green >> 2) << 5) | (c.blue >> 3));
+  return static_cast<uint16_t>(((c.r >> 3) << 11) | ((c.g >> 2) << 5) | (c.b >> 3));
 }
 
 void write_test_pictures(const std::filesystem::path& folder) {

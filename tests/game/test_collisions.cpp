@@ -59,66 +59,70 @@ struct BoxRow {
   bool hit;
 };
 
-// sx + 36 < cx < sx + 168 and sy - 6 < cy < sy + 24.
-const BoxRow kChargeRows[] = {
-    {"left_edge_misses", 36, 10, false},
-    {"left_inside", 37, 10, true},
-    {"right_inside", 167, 10, true},
-    {"right_edge_misses", 168, 10, false},
-    {"top_edge_misses", 100, -6, false},
-    {"top_inside", 100, -5, true},
-    {"bottom_inside", 100, 23, true},
-    {"bottom_edge_misses", 100, 24, false},
-    {"left_part_of_the_hull_misses", 10, 10, false},
+// What a player's shot hits: a depth charge a submarine, a turret shell a
+// plane. Each box is the target's, shifted; a hit sinks or downs the target,
+// spends the shot, scores one and starts the first explosion.
+enum class Shot { charge, shell };
+
+struct ShotBoxRow {
+  Shot shot;
+  BoxRow box;
 };
 
-class ChargeBox : public CollisionTest, public ::testing::WithParamInterface<BoxRow> {};
+// Charges: sx + 36 < cx < sx + 168 and sy - 6 < cy < sy + 24.
+// Shells: px + 6 < hx < px + 72 and py - 4 < hy < py + 34.
+const ShotBoxRow kShotBoxRows[] = {
+    {Shot::charge, {"left_edge_misses", 36, 10, false}},
+    {Shot::charge, {"left_inside", 37, 10, true}},
+    {Shot::charge, {"right_inside", 167, 10, true}},
+    {Shot::charge, {"right_edge_misses", 168, 10, false}},
+    {Shot::charge, {"top_edge_misses", 100, -6, false}},
+    {Shot::charge, {"top_inside", 100, -5, true}},
+    {Shot::charge, {"bottom_inside", 100, 23, true}},
+    {Shot::charge, {"bottom_edge_misses", 100, 24, false}},
+    {Shot::charge, {"left_part_of_the_hull_misses", 10, 10, false}},
+    {Shot::shell, {"left_edge_misses", 6, 10, false}},
+    {Shot::shell, {"left_inside", 7, 10, true}},
+    {Shot::shell, {"right_inside", 71, 10, true}},
+    {Shot::shell, {"right_edge_misses", 72, 10, false}},
+    {Shot::shell, {"top_edge_misses", 30, -4, false}},
+    {Shot::shell, {"top_inside", 30, -3, true}},
+    {Shot::shell, {"bottom_inside", 30, 33, true}},
+    {Shot::shell, {"bottom_edge_misses", 30, 34, false}},
+};
 
-TEST_P(ChargeBox, SinksTheSubmarineOnlyInsideTheShiftedBox) {
-  const BoxRow& row = GetParam();
-  Submarine& s = submarine_at(4, 100, 350);
-  DepthCharge& c = charge_at(1, 100 + row.dx, 350 + row.dy);
+class ShotBox : public CollisionTest, public ::testing::WithParamInterface<ShotBoxRow> {};
+
+TEST_P(ShotBox, HitsTheTargetOnlyInsideTheShiftedBox) {
+  const BoxRow& row = GetParam().box;
+  const bool charge = GetParam().shot == Shot::charge;
+  // A submarine at (100, 350) and a charge in slot 1, or a plane at (200, 80)
+  // and a shell in slot 1.
+  const int tx = charge ? 100 : 200, ty = charge ? 350 : 80;
+  Sprite& target = charge ? submarine_at(4, tx, ty).sprite : plane_at(9, tx, ty).sprite;
+  const int& target_state = charge ? submarines[4].state : planes[9].state;
+  const int& shot_live = charge ? charge_at(1, tx + row.dx, ty + row.dy).live
+                                : shell_at(1, tx + row.dx, ty + row.dy).live;
   sounds();
-  check_charge_hits();
-  EXPECT_EQ(s.state, row.hit ? 2 : 1);
-  EXPECT_EQ(c.live, row.hit ? 0 : 1);
+  if (charge) {
+    check_charge_hits();
+  } else {
+    check_shell_hits();
+  }
+  EXPECT_EQ(target_state, row.hit ? 2 : 1);
+  EXPECT_EQ(shot_live, row.hit ? 0 : 1);
   EXPECT_EQ(level_score, row.hit ? 1 : 0);
   EXPECT_EQ(total_score, row.hit ? 1 : 0);
   EXPECT_EQ(sounds(), (row.hit ? Sounds{{kExp1, 0}} : Sounds{}));
-  if (row.hit) {
-    EXPECT_EQ(s.sprite.x, 100.0f);  // the wreck starts where it was hit, unshifted
-    EXPECT_EQ(s.sprite.y, 350.0f);
+  if (charge && row.hit) {
+    EXPECT_EQ(target.x, 100.0f);  // the wreck starts where it was hit, unshifted
+    EXPECT_EQ(target.y, 350.0f);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Edges, ChargeBox, ::testing::ValuesIn(kChargeRows),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// px + 6 < hx < px + 72 and py - 4 < hy < py + 34.
-const BoxRow kShellRows[] = {
-    {"left_edge_misses", 6, 10, false}, {"left_inside", 7, 10, true},
-    {"right_inside", 71, 10, true},     {"right_edge_misses", 72, 10, false},
-    {"top_edge_misses", 30, -4, false}, {"top_inside", 30, -3, true},
-    {"bottom_inside", 30, 33, true},    {"bottom_edge_misses", 30, 34, false},
-};
-
-class ShellBox : public CollisionTest, public ::testing::WithParamInterface<BoxRow> {};
-
-TEST_P(ShellBox, DownsThePlaneOnlyInsideTheShiftedBox) {
-  const BoxRow& row = GetParam();
-  Plane& p = plane_at(9, 200, 80);
-  TurretShell& h = shell_at(1, 200 + row.dx, 80 + row.dy);
-  sounds();
-  check_shell_hits();
-  EXPECT_EQ(p.state, row.hit ? 2 : 1);
-  EXPECT_EQ(h.live, row.hit ? 0 : 1);
-  EXPECT_EQ(level_score, row.hit ? 1 : 0);
-  EXPECT_EQ(total_score, row.hit ? 1 : 0);
-  EXPECT_EQ(sounds(), (row.hit ? Sounds{{kExp1, 0}} : Sounds{}));
-}
-
-INSTANTIATE_TEST_SUITE_P(Edges, ShellBox, ::testing::ValuesIn(kShellRows),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Edges, ShotBox, ::testing::ValuesIn(kShotBoxRows), [](const auto& info) {
+  return std::string(info.param.shot == Shot::charge ? "charge_" : "shell_") + info.param.box.name;
+});
 
 // dx - 62 < px < dx + 110 and dy - 34 < py < dy + 32, for a falling wreck.
 const BoxRow kWreckRows[] = {

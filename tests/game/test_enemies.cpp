@@ -138,19 +138,6 @@ TEST_F(SubmarineTest, SinkStepOnAnIdleSubmarineDropsItsFramesOnly) {
   EXPECT_EQ(s.sprite.x, 100.0f);
 }
 
-TEST_F(SubmarineTest, GetXTruncatesTowardZero) {
-  struct Row {
-    float x;
-    int expected;
-  };
-  Submarine& s = submarines[0];
-  for (Row row :
-       {Row{-170.0f, -170}, Row{-0.5f, 0}, Row{-1.5f, -1}, Row{637.9f, 637}, Row{638.0f, 638}}) {
-    s.sprite.x = row.x;
-    EXPECT_EQ(s.get_x(), row.expected) << row.x;
-  }
-}
-
 // ---- Planes -------------------------------------------------------------------------
 
 TEST_F(PlaneTest, SpawnDrawsTheSpeedBeforeTheHeight) {
@@ -271,14 +258,28 @@ TEST_F(PlaneTest, FallStepOnAnIdlePlaneDoesNothing) {
   EXPECT_EQ(p.sprite.x, -83.0f);
 }
 
-TEST_F(PlaneTest, GetXTruncatesTowardZero) {
-  Plane& p = planes[0];
-  p.sprite.x = -83.0f;
-  EXPECT_EQ(p.get_x(), -83);
-  p.sprite.x = -82.75f;
-  EXPECT_EQ(p.get_x(), -82);
-  p.sprite.x = 637.99f;
-  EXPECT_EQ(p.get_x(), 637);
+// ---- Both ------------------------------------------------------------------------
+
+// get_x() of a submarine or a plane: the sprite's column truncated toward zero.
+TEST_F(GameTest, EnemyGetXTruncatesTowardZero) {
+  struct Row {
+    bool submarine;
+    float x;
+    int expected;
+  };
+  const Row rows[] = {
+      {true, -170.0f, -170}, {true, -0.5f, 0},     {true, -1.5f, -1},     {true, 637.9f, 637},
+      {true, 638.0f, 638},   {false, -83.0f, -83}, {false, -82.75f, -82}, {false, 637.99f, 637},
+  };
+  for (const Row& row : rows) {
+    if (row.submarine) {
+      submarines[0].sprite.x = row.x;
+      EXPECT_EQ(submarines[0].get_x(), row.expected) << "submarine at " << row.x;
+    } else {
+      planes[0].sprite.x = row.x;
+      EXPECT_EQ(planes[0].get_x(), row.expected) << "plane at " << row.x;
+    }
+  }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/submarine.h"
 #include "game_fixture.h"
 #include "platform/platform.h"
+#include "tests/common/bmp.h"
 
 namespace tm_test {
 namespace {
@@ -489,30 +490,11 @@ TEST_F(LevelTest, EscapeQuitsAndStopsTheMusicButTheFrameGoesOn) {
 // five low bits, green from its high bits, blue 8 (16 for the water), never
 // black - except the water's top half, black so that the sky shows through.
 void write_background(const std::filesystem::path& file, bool black_top) {
-  std::vector<uint8_t> out(54 + 640 * 3 * 480, 0);
-  auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  out[0] = 'B';
-  out[1] = 'M';
-  put32(2, static_cast<uint32_t>(out.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, 640);
-  put32(22, 480);
-  out[26] = 1;
-  out[28] = 24;
-  for (int y = 0; y < 480; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      uint8_t* p = &out[54 + static_cast<size_t>(479 - y) * 640 * 3 + x * 3];
-      if (black_top && y < 240) continue;
-      p[0] = black_top ? 16 : 8;
-      p[1] = static_cast<uint8_t>((x >> 5) << 2);
-      p[2] = static_cast<uint8_t>((x & 31) << 3);
-    }
-  }
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  write_bmp24(file, 640, 480, [&](int x, int y) {
+    if (black_top && y < 240) return Rgb{0, 0, 0};
+    return Rgb{static_cast<uint8_t>((x & 31) << 3), static_cast<uint8_t>((x >> 5) << 2),
+               static_cast<uint8_t>(black_top ? 16 : 8)};
+  });
 }
 
 uint16_t column_pixel(int x, bool water) {

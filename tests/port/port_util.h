@@ -1,10 +1,6 @@
 // Helpers for the port's tests: scratch folders and running the built game
-// with its own working directory and environment.
+// with its own working directory and environment (tests/common).
 #pragma once
-
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/common/launch.h"
 #include "tests/common/scratch.h"
 
 namespace port_test {
@@ -42,7 +39,7 @@ inline std::vector<std::string> listing(const fs::path& dir) {
 }
 
 struct RunResult {
-  int exit_code = -1;
+  int exit_code = -1;  // 128 + signal when killed by one
   std::string out, errors;
 };
 
@@ -51,38 +48,13 @@ struct RunResult {
 inline RunResult run(const fs::path& program, const fs::path& cwd,
                      const std::vector<std::string>& args,
                      const std::vector<std::string>& env = {}) {
-  TempDir scratch;
-  const fs::path out_file = scratch / "out", err_file = scratch / "err";
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    for (const std::string& e : env) {
-      const auto eq = e.find('=');
-      const std::string name = e.substr(0, eq), value = e.substr(eq + 1);
-      if (value.empty()) {
-        ::unsetenv(name.c_str());
-      } else {
-        ::setenv(name.c_str(), value.c_str(), 1);
-      }
-    }
-    const int out = ::open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = ::open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(125);
-    if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-    std::vector<std::string> words = {program.string()};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    ::execv(argv[0], argv.data());
-    ::_exit(127);
-  }
-  RunResult result;
-  int status = 0;
-  if (pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-    result.exit_code = WEXITSTATUS(status);
-  result.out = read_file(out_file);
-  result.errors = read_file(err_file);
-  return result;
+  tm_test::Launch launch;
+  launch.program = program;
+  launch.args = args;
+  launch.cwd = cwd;
+  launch.env = env;
+  const tm_test::Outcome outcome = tm_test::launch(launch);
+  return {outcome.exit_code, outcome.out, outcome.errors};
 }
 
 inline fs::path game() {

@@ -2,9 +2,7 @@
 // build folder are the ones it writes now, and they are exactly the files of
 // the game's table.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +11,8 @@
 #include <vector>
 
 #include "game/data_files.h"
+#include "tests/common/launch.h"
+#include "tests/common/scratch.h"
 
 namespace {
 
@@ -27,15 +27,14 @@ TEST(AssetGenerator, RewritesTheBuildsFilesByteForByte) {
   const fs::path build = TM_BUILD_DIR;
   const fs::path generator = build / "tools" / "assets" / "tm_assetgen";
   ASSERT_TRUE(fs::exists(generator)) << generator;
-  std::string pattern = (fs::temp_directory_path() / "tm_assetgen_XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const fs::path fresh = pattern;
-  std::string command = "'";
-  command += generator.string();
-  command += "' '";
-  command += fresh.string();
-  command += "'";
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const tm_test::TempDir scratch("tm_assetgen");
+  const fs::path fresh = scratch.path();
+  ASSERT_FALSE(fresh.empty());
+  tm_test::Launch generate;
+  generate.program = generator;
+  generate.args = {fresh.string()};
+  const tm_test::Outcome run = tm_test::launch(generate);
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
   std::set<std::string> written;
   for (const char* folder : {"graphics", "sounds"}) {
     for (const fs::directory_entry& entry : fs::directory_iterator(fresh / folder)) {
@@ -51,7 +50,6 @@ TEST(AssetGenerator, RewritesTheBuildsFilesByteForByte) {
   for (const data_files::DataFile& file : data_files::kPictures) table.insert(file.path);
   for (const data_files::DataFile& file : data_files::kSounds) table.insert(file.path);
   EXPECT_EQ(written, table);
-  fs::remove_all(fresh);
 }
 
 }  // namespace

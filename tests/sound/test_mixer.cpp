@@ -1,8 +1,6 @@
 // The mixer: conversion at load, one play position per sound, looping,
 // stopping and rewinding, summing, clamping and master volume; and play_sound
 // and stop_sound on ids that hold no sound.
-#include "engine/sound/mixer.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/sound/mixer.h"
 #include "engine/sound/sound.h"
 
 namespace {

@@ -1,7 +1,5 @@
 // Loading wave files into the sound table: ids, refused files, and every
 // file's bytes taken as 8-bit mono at 11025 Hz.
-#include "engine/sound/wav.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +11,7 @@
 
 #include "engine/sound/mixer.h"
 #include "engine/sound/sound.h"
+#include "engine/sound/wav.h"
 #include "platform/backend.h"
 
 namespace {
