@@ -13,6 +13,7 @@
 
 #include "platform/backend.h"
 #include "platform/command_line.h"
+#include "platform/demo.h"
 #include "platform/numbers.h"
 #include "platform/platform.h"
 #include "tests/common/scratch.h"
@@ -171,7 +172,7 @@ TEST(CommandLine, HelpAndVersionEndTheRunAtOnce) {
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(parse({"--version", "--verbose"}, options), 3);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
-            std::string("tidemarrow ") + TM_VERSION + "\n");
+            "tidemarrow " + platform::demo::game_version() + "\n");
 }
 
 // --help fits a terminal of 80 columns, and each option's text starts in the
