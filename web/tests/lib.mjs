@@ -61,8 +61,10 @@ export function launchBrowser(chromium, profile) {
 // for the run's end (window.tidemarrowExit). Page errors, console errors and
 // failed requests go into `problems`. Returns the trace lines, the exit code
 // and the page (closed unless keepOpen). `onTrace(line, page)` sees each line.
+// With `live`, returns as soon as the game is started: the trace keeps
+// growing and the page is the caller's to close.
 export async function runPage(browser, base, query, problems,
-  { timeoutMs = 180000, keepOpen = false, onTrace = null, viewport = { width: 800, height: 600 } } = {}) {
+  { timeoutMs = 180000, keepOpen = false, onTrace = null, viewport = { width: 800, height: 600 }, live = false } = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
   const trace = [];
@@ -82,6 +84,7 @@ export async function runPage(browser, base, query, problems,
   });
   await page.goto(base + query, { waitUntil: 'load' });
   await page.click('#start');
+  if (live) return { trace, code: undefined, page };
   await page.waitForFunction('window.tidemarrowExit !== undefined', { timeout: timeoutMs, polling: 100 });
   const code = await page.evaluate('window.tidemarrowExit');
   if (!keepOpen) await page.close();
