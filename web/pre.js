@@ -58,18 +58,32 @@
     return typeof path === 'string' && path.indexOf('/persist/') === 0;
   }
 
-  // The trace device: bytes in, one console.log per line out.
+  // The trace device: whole writes in (a line's bytes arrive in one or a few
+  // writes), one console.log per line out.
   function traceDevice() {
-    var line = [];
+    var pending = [];
     var decoder = new TextDecoder();
-    FS.createDevice('/dev', 'tmtrace', null, function (c) {
-      if (c === 10) {
-        console.log(decoder.decode(new Uint8Array(line)));
-        line = [];
-      } else {
-        line.push(c);
-      }
+    var dev = FS.makedev(63, 0);
+    FS.registerDevice(dev, {
+      open: function (stream) { stream.seekable = false; },
+      write: function (stream, buffer, offset, length) {
+        var bytes = buffer.subarray(offset, offset + length);
+        var start = 0;
+        for (var i = bytes.indexOf(10); i >= 0; i = bytes.indexOf(10, start)) {
+          pending.push(bytes.slice(start, i));
+          var size = 0;
+          pending.forEach(function (p) { size += p.length; });
+          var line = new Uint8Array(size), at = 0;
+          pending.forEach(function (p) { line.set(p, at); at += p.length; });
+          pending = [];
+          console.log(decoder.decode(line));
+          start = i + 1;
+        }
+        if (start < length) pending.push(bytes.slice(start));
+        return length;
+      },
     });
+    FS.mkdev('/dev/tmtrace', dev);
   }
 
   Module['preRun'] = (Module['preRun'] || []).concat([function () {

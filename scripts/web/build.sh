@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the web version into OUT (index.html, tidemarrow.js, .wasm, .data,
-# favicon.png) from a native build folder that holds the game's data.
+# Builds the web version into OUT (index.html, tidemarrow.js, .wasm.gz,
+# .data.gz, favicon.png) from a native build folder that holds the game's data.
 #
 #   scripts/web/build.sh NATIVE_BUILD OUT
 #
@@ -25,8 +25,19 @@ fi
 nice cmake --build "$obj" -j "${JOBS:-2}"
 echo "$sum" >"$stamp"
 mkdir -p "$out"
-for f in index.html tidemarrow.js tidemarrow.wasm tidemarrow.data favicon.png; do
+for f in index.html tidemarrow.js favicon.png; do
   cp "$obj/$f" "$out/$f.tmp"
   mv -f "$out/$f.tmp" "$out/$f"
+done
+# The code and the data go out gzipped (the page unpacks them): a plain static
+# server then sends about a third of the bytes.
+for f in tidemarrow.wasm tidemarrow.data; do
+  if [ ! -f "$obj/$f.gz" ] || [ "$obj/$f" -nt "$obj/$f.gz" ]; then
+    gzip -9 -n -c "$obj/$f" >"$obj/$f.gz.tmp"
+    mv -f "$obj/$f.gz.tmp" "$obj/$f.gz"
+  fi
+  cp "$obj/$f.gz" "$out/$f.gz.tmp"
+  mv -f "$out/$f.gz.tmp" "$out/$f.gz"
+  rm -f "$out/$f"
 done
 echo "web build: $out ($(du -sh "$out" | cut -f1))"

@@ -20,11 +20,13 @@ export function parseArgs(argv, defaults, required) {
 }
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-  '.png': 'image/png', '.data': 'application/octet-stream' };
+  '.png': 'image/png', '.data': 'application/octet-stream', '.gz': 'application/gzip' };
 
-// Resolves to { server, base } once listening on a free port; `extra`, when
-// given, is served at /extra/.
+// Resolves to { server, base, served } once listening on a free port;
+// `extra`, when given, is served at /extra/. `served` lists every file sent
+// ({ path, bytes }), as a plain static server sends it (no compression).
 export async function startServer(web, demos, extra = null) {
+  const served = [];
   const server = http.createServer((req, res) => {
     const url = new URL(req.url, 'http://x');
     const [root, rel] = url.pathname.startsWith('/demos/') ? [demos, url.pathname.slice(7)]
@@ -36,10 +38,11 @@ export async function startServer(web, demos, extra = null) {
       return;
     }
     res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
+    served.push({ path: url.pathname, bytes: fs.statSync(file).size });
     fs.createReadStream(file).pipe(res);
   });
   await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  return { server, base: `http://127.0.0.1:${server.address().port}/` };
+  return { server, base: `http://127.0.0.1:${server.address().port}/`, served };
 }
 
 export function launchBrowser(chromium, profile) {
@@ -58,10 +61,12 @@ export function launchBrowser(chromium, profile) {
 // for the run's end (window.tidemarrowExit). Page errors, console errors and
 // failed requests go into `problems`. Returns the trace lines, the exit code
 // and the page (closed unless keepOpen). `onTrace(line, page)` sees each line.
+// With `live`, returns as soon as the game is started: the trace keeps
+// growing and the page is the caller's to close.
 export async function runPage(browser, base, query, problems,
-  { timeoutMs = 180000, keepOpen = false, onTrace = null } = {}) {
+  { timeoutMs = 180000, keepOpen = false, onTrace = null, viewport = { width: 800, height: 600 }, live = false } = {}) {
   const page = await browser.newPage();
-  await page.setViewport({ width: 800, height: 600 });
+  await page.setViewport(viewport);
   const trace = [];
   page.on('console', (m) => {
     const text = m.text();
@@ -79,6 +84,7 @@ export async function runPage(browser, base, query, problems,
   });
   await page.goto(base + query, { waitUntil: 'load' });
   await page.click('#start');
+  if (live) return { trace, code: undefined, page };
   await page.waitForFunction('window.tidemarrowExit !== undefined', { timeout: timeoutMs, polling: 100 });
   const code = await page.evaluate('window.tidemarrowExit');
   if (!keepOpen) await page.close();

@@ -1,16 +1,25 @@
 // The web build's costs, measured side by side with the native build in one
 // run on this machine, written as a Markdown section (for docs/PERFORMANCE.md):
 //  - CPU time per busy level pass: a demo's level 1 between passes FROM and TO,
-//    inside the page (Chromium's main-thread task time, CDP Performance
-//    metrics) against the native build replaying the same demo headless
-//    (the process's user + system time, medians of several runs);
-//  - the page's CPU share while playing: every Chromium process's CPU time
-//    (from /proc) over the same stretch, against the wall clock;
-//  - the download: every file of the build folder, as served plain and gzipped.
+//    in three places, all as CPU time (user + system, so a busy machine's
+//    waits are not counted), all writing the trace (the page's marks):
+//      the page: the main thread of the page's renderer process (the game,
+//        SDL's canvas update and the page's own scripts), from /proc;
+//      the native build in its window under Xvfb (the game and presenting
+//        every frame through SDL and X11), the whole process;
+//      the native build headless (the game alone, nothing presented);
+//    each native figure is the difference of a run stopped after pass TO and
+//    one stopped after pass FROM (median of several);
+//  - Chromium's CPU share while playing: every Chromium process's CPU time
+//    (from /proc) over the same stretch, against the wall clock, with the
+//    page's viewport VIEWPORT (default 1280x800);
+//  - the download: the bytes the page fetched from a plain static server (no
+//    compression) to start, and the build folder's files.
 //
 //   node perf.mjs --web BUILD_WEB --native NATIVE_BUILD --demos DEMOS_DIR
-//                 [--demo win_level_1] [--from 100] [--to 450] [--out FILE.md]
-import { spawnSync } from 'node:child_process';
+//                 [--demo win_level_1] [--from 100] [--to 450] [--runs 3]
+//                 [--viewport 1280x800] [--out FILE.md]
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -18,52 +27,92 @@ import zlib from 'node:zlib';
 import { launchBrowser, parseArgs, runPage, startServer } from './lib.mjs';
 
 const opts = parseArgs(process.argv.slice(2),
-  { chromium: '/usr/bin/chromium', demo: 'win_level_1', from: '100', to: '450', runs: '5' },
+  { chromium: '/usr/bin/chromium', demo: 'win_level_1', from: '100', to: '450', runs: '3',
+    viewport: '1280x800' },
   ['web', 'native', 'demos']);
 const web = path.resolve(opts.web), native = path.resolve(opts.native), demos = path.resolve(opts.demos);
 const from = Number(opts.from), to = Number(opts.to);
+const [vw, vh] = opts.viewport.split('x').map(Number);
 const demo = path.join(demos, `${opts.demo}.demo`);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tm-web-perf-'));
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
+const clk = Number(spawnSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).stdout) || 100;
 
-// --- Native: CPU seconds of a headless replay stopped after pass N ------------
-function nativeCpu(frames) {
+// User + system CPU seconds of a /proc stat line.
+function statCpu(file) {
+  const s = fs.readFileSync(file, 'utf8');
+  const f = s.slice(s.lastIndexOf(')') + 2).split(' ');
+  return (Number(f[11]) + Number(f[12])) / clk;
+}
+
+// --- Native: CPU seconds of a replay stopped after pass N ----------------------
+// `display` null: headless; else the window on that X display.
+function nativeCpu(frames, display) {
   const dir = fs.mkdtempSync(path.join(work, 'native-'));
   for (const d of ['graphics', 'sounds', 'fonts']) fs.symlinkSync(path.join(native, d), path.join(dir, d));
+  // The trace is written as in the page (which needs it to mark the passes).
+  const args = ['--replay', demo, '--max-frames', String(frames), '--no-config', '--trace', path.join(dir, 'trace.jsonl')];
+  if (display) args.push('--scale', '1');
+  else args.unshift('--headless');
+  const env = display ? { ...process.env, DISPLAY: display, SDL_AUDIODRIVER: 'dummy' } : process.env;
   const r = spawnSync('bash', ['-c', 'TIMEFORMAT="%3U %3S"; time "$@" >/dev/null 2>&1', 'cpu',
-    path.join(native, 'tidemarrow'), '--headless', '--replay', demo, '--max-frames', String(frames)],
-  { cwd: dir, encoding: 'utf8' });
+    path.join(native, 'tidemarrow'), ...args], { cwd: dir, encoding: 'utf8', env });
   const m = r.stderr.trim().split('\n').pop().match(/^([\d.]+) ([\d.]+)$/);
-  if (!m) throw new Error(`native run failed: ${r.stderr}`);
+  if (!m || r.status !== 0) throw new Error(`native run failed (${r.status}): ${r.stderr}`);
   return Number(m[1]) + Number(m[2]);
 }
-const nativeRuns = [];
-for (let i = 0; i < Number(opts.runs); i++) nativeRuns.push((nativeCpu(to) - nativeCpu(from)) / (to - from));
-const nativeMs = median(nativeRuns) * 1000;
+function nativePerPass(display) {
+  const runs = [];
+  for (let i = 0; i < Number(opts.runs); i++) {
+    runs.push((nativeCpu(to, display) - nativeCpu(from, display)) / (to - from) * 1000);
+  }
+  return median(runs);
+}
+
+// An X server for the native window.
+async function startXvfb() {
+  let n = 90 + Math.floor(Math.random() * 100);
+  while (fs.existsSync(`/tmp/.X11-unix/X${n}`) || fs.existsSync(`/tmp/.X${n}-lock`)) n++;
+  const proc = spawn('Xvfb', [`:${n}`, '-screen', '0', `${vw}x${vh}x24`, '-nolisten', 'tcp'],
+    { stdio: 'ignore' });
+  for (let i = 0; i < 100 && !fs.existsSync(`/tmp/.X11-unix/X${n}`); i++) {
+    await new Promise((ok) => setTimeout(ok, 100));
+  }
+  return { proc, display: `:${n}` };
+}
 
 // --- The page ---------------------------------------------------------------
-const clk = Number(spawnSync('getconf', ['CLK_TCK'], { encoding: 'utf8' }).stdout) || 100;
-// CPU seconds of a process and all its descendants.
-function treeCpu(root) {
-  const stats = new Map();
+// CPU seconds of a process and all its descendants, and of the main thread of
+// each renderer process among them.
+function chromiumCpu(root) {
+  const procs = new Map();
   for (const p of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
     try {
       const s = fs.readFileSync(`/proc/${p}/stat`, 'utf8');
-      const f = s.slice(s.lastIndexOf(')') + 2).split(' ');
-      stats.set(Number(p), { ppid: Number(f[1]), cpu: (Number(f[11]) + Number(f[12])) / clk });
+      const ppid = Number(s.slice(s.lastIndexOf(')') + 2).split(' ')[1]);
+      procs.set(Number(p), { ppid, cpu: statCpu(`/proc/${p}/stat`) });
     } catch { /* gone meanwhile */ }
   }
   let total = 0;
+  const renderers = {}, byType = {};
   const todo = [root];
   while (todo.length) {
     const pid = todo.pop();
-    total += stats.get(pid)?.cpu || 0;
-    for (const [p, s] of stats) if (s.ppid === pid) todo.push(p);
+    const cpu = procs.get(pid)?.cpu || 0;
+    total += cpu;
+    try {
+      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+      const type = (cmd.match(/--type=([a-z-]+)/) || [0, 'browser'])[1] +
+        ((cmd.match(/--utility-sub-type=([\w.]+)/) || [0, ''])[1] ? ` ${cmd.match(/--utility-sub-type=([\w.]+)/)[1]}` : '');
+      byType[type] = (byType[type] || 0) + cpu;
+      if (type === 'renderer') renderers[pid] = statCpu(`/proc/${pid}/task/${pid}/stat`);
+    } catch { /* gone meanwhile */ }
+    for (const [p, s] of procs) if (s.ppid === pid) todo.push(p);
   }
-  return total;
+  return { total, renderers, byType };
 }
 
-const { server, base } = await startServer(web, demos);
+const { server, base, served } = await startServer(web, demos);
 const browser = await launchBrowser(opts.chromium, path.join(work, 'profile'));
 const browserPid = browser.process().pid;
 const problems = [];
@@ -72,10 +121,11 @@ let cdp = null;
 async function mark(name) {
   const { metrics } = await cdp.send('Performance.getMetrics');
   const task = metrics.find((m) => m.name === 'TaskDuration').value;
-  marks[name] = { task, cpu: treeCpu(browserPid), wall: performance.now() / 1000 };
+  marks[name] = { task, ...chromiumCpu(browserPid), wall: performance.now() / 1000 };
 }
 const pending = [];
 await runPage(browser, base, `?replay=demos/${opts.demo}.demo&trace=1`, problems, {
+  viewport: { width: vw, height: vh },
   onTrace: (line, page) => {
     const frame = Number(line.slice(9, line.indexOf(',')));
     if (frame === from || frame === to) {
@@ -94,37 +144,64 @@ await browser.close();
 server.close();
 if (!marks.from || !marks.to) throw new Error('the page never reached the measured passes');
 // The first mark also enables the metrics: the span starts at it either way.
-const pageMs = (marks.to.task - marks.from.task) / (to - from) * 1000;
-const share = (marks.to.cpu - marks.from.cpu) / (marks.to.wall - marks.from.wall) * 100;
+const pageTaskMs = (marks.to.task - marks.from.task) / (to - from) * 1000;
+// The page's renderer: the one whose main thread worked most over the span.
+let pageMs = 0;
+for (const [pid, cpu] of Object.entries(marks.to.renderers)) {
+  if (pid in marks.from.renderers) pageMs = Math.max(pageMs, (cpu - marks.from.renderers[pid]) / (to - from) * 1000);
+}
+const wall = marks.to.wall - marks.from.wall;
+const share = (marks.to.total - marks.from.total) / wall * 100;
+const shares = Object.keys(marks.to.byType).sort().map((t) =>
+  `${t} ${((marks.to.byType[t] - (marks.from.byType[t] || 0)) / wall * 100).toFixed(1)} %`).join(', ');
+// What the page fetched to start (the demo is the measurement's own).
+const fetched = served.filter((f) => !f.path.startsWith('/demos/'));
+const fetchedBytes = fetched.reduce((a, f) => a + f.bytes, 0);
+
+// --- The native build, both ways, after the page (same conditions) -----------
+const headlessMs = nativePerPass(null);
+const xvfb = await startXvfb();
+let windowMs;
+try {
+  windowMs = nativePerPass(xvfb.display);
+} finally {
+  xvfb.proc.kill();
+}
 
 // --- The download -----------------------------------------------------------
 const files = fs.readdirSync(web).filter((f) => fs.statSync(path.join(web, f)).isFile()).sort();
-let raw = 0, gz = 0;
+let folder = 0;
 const rows = files.map((f) => {
   const data = fs.readFileSync(path.join(web, f));
-  const g = zlib.gzipSync(data, { level: 9 }).length;
-  raw += data.length;
-  gz += g;
-  return `| ${f} | ${(data.length / 1024).toFixed(0)} KiB | ${(g / 1024).toFixed(0)} KiB |`;
+  folder += data.length;
+  const got = fetched.filter((x) => x.path === `/${f}` || (f === 'index.html' && x.path === '/')).length;
+  return `| ${f} | ${data.length} | ${(zlib.gzipSync(data, { level: 9 }).length)} | ${got ? 'yes' : 'no'} |`;
 });
 fs.rmSync(work, { recursive: true, force: true });
 
 const load = os.loadavg().map((x) => x.toFixed(2)).join(' ');
 const chromium = spawnSync(opts.chromium, ['--version'], { encoding: 'utf8' }).stdout.trim();
+const mb = (b) => (b / 1e6).toFixed(2);
 const md = `Command: \`make web-perf\` (\`node web/tests/perf.mjs --web build-web --native build --demos demos\`);
-${chromium}, headless, software rendering; load average at the end ${load}.
+${chromium}, headless, software rendering, viewport ${vw}x${vh}; load average at the end ${load}.
+CPU figures are CPU time (user + system), demo ${opts.demo}, passes ${from}-${to}, the trace written
+in all three (the page sends each line to the console); native ones are medians of ${opts.runs} runs.
 
 | figure | measured | goal |
 |---|---|---|
-| CPU per busy level pass in the page (demo ${opts.demo}, passes ${from}-${to}) | ${pageMs.toFixed(2)} ms | |
-| the same passes, native build (headless replay, median of ${opts.runs}) | ${nativeMs.toFixed(2)} ms | |
-| ratio page / native | ${(pageMs / nativeMs).toFixed(1)} | at most 3 |
+| page: CPU of the renderer's main thread per pass (game, canvas update, page scripts) | ${pageMs.toFixed(2)} ms | |
+| native, window under Xvfb at scale 1 (game and presenting), CPU per pass | ${windowMs.toFixed(2)} ms | |
+| native, headless (game alone), CPU per pass | ${headlessMs.toFixed(2)} ms | |
+| ratio page / native window (both present every frame) | ${(pageMs / windowMs).toFixed(1)} | at most 3 |
+| ratio page / native headless | ${(pageMs / headlessMs).toFixed(1)} | |
+| page: main-thread task time per pass (wall clock, includes waits for the CPU) | ${pageTaskMs.toFixed(2)} ms | |
 | Chromium's CPU share while playing (all its processes) | ${share.toFixed(1)} % of a core | at most 10 % |
-| download, as served plain (no compression) | ${(raw / 1048576).toFixed(2)} MiB | under 8 MB |
-| download, gzipped | ${(gz / 1048576).toFixed(2)} MiB | |
+| the same, by process type | ${shares} | |
+| download: bytes the page fetched to start, served plain (no compression) | ${mb(fetchedBytes)} MB | under 8 MB |
+| the build folder | ${mb(folder)} MB | |
 
-| file | plain | gzipped |
-|---|---|---|
+| file | bytes | gzip -9 bytes | fetched by the page |
+|---|---|---|---|
 ${rows.join('\n')}
 ${problems.length ? '\nProblems on the page: ' + problems.join('; ') + '\n' : ''}`;
 if (opts.out) fs.writeFileSync(opts.out, md);

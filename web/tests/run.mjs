@@ -6,10 +6,12 @@
 //    build's --screenshot of pass N, pixel for pixel;
 //  - a game played to the high-score table leaves a table that a reload of
 //    the page reads back, the one the native build writes for that game;
+//  - during a replay, P pauses and resumes, a hidden tab pauses, sound runs
+//    after the start click, the fullscreen button and F11 switch fullscreen;
 //  - no page error, no console error and no failed request on the way.
 //
 //   node run.mjs --web BUILD_WEB --native NATIVE_BUILD --demos DEMOS_DIR
-//                [--chromium PATH] [--only demos|canvas|scores]
+//                [--chromium PATH] [--only demos|canvas|scores|page]
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -138,6 +140,82 @@ if (!only || only === 'scores') {
     JSON.stringify(kept) === JSON.stringify(nativeTable) && played.code === nat.code,
     `high scores: ${JSON.stringify(first)} at first, ${JSON.stringify(kept)} after the game and a reload ` +
     `(native ${JSON.stringify(nativeTable)}), exit ${played.code} (native ${nat.code})`);
+}
+
+// --- The page's controls during a replay ---------------------------------------
+// P pauses and resumes; sound runs after the start click; the fullscreen
+// button and F11 switch fullscreen on and off. A pause shows in the title and
+// holds the passes (no trace line while paused).
+if (!only || only === 'page') {
+  const { trace, page } = await run('?replay=demos/win_level_1.demo&trace=1', { live: true });
+  const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+  const passesAfter = async (n) => {
+    for (let i = 0; i < 600 && trace.length < n; i++) await sleep(100);
+    return trace.length;
+  };
+  // Over a second and a half: did passes go on, and the title.
+  const watch = async () => {
+    const before = trace.length;
+    await sleep(1500);
+    return { moved: trace.length - before, title: await page.title() };
+  };
+  const state = async () => page.evaluate(() => ({
+    audio: window.Module && Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none',
+    fullscreen: document.fullscreenElement !== null,
+  }));
+  await passesAfter(30);
+  const started = await state();
+  const playing = await watch();
+  await page.keyboard.press('KeyP');
+  await sleep(300);
+  const paused = await watch();
+  await page.keyboard.press('KeyP');
+  await sleep(300);
+  const resumed = await watch();
+  check(playing.moved > 10 && playing.title === 'Tidemarrow' && paused.moved <= 1 &&
+    paused.title === 'Tidemarrow (paused)' && resumed.moved > 10 && resumed.title === 'Tidemarrow',
+  `P: ${playing.moved} passes playing, ${paused.moved} paused ("${paused.title}"), ${resumed.moved} resumed`);
+  check(started.audio === 'running', `sound after the start click: AudioContext ${started.audio}`);
+
+  await page.click('#full');
+  await sleep(500);
+  const byButton = (await state()).fullscreen;
+  await page.keyboard.press('F11');
+  await sleep(500);
+  const byKey = (await state()).fullscreen;
+  check(byButton && !byKey, `fullscreen: ${byButton} after the button, ${byKey} after F11`);
+  await page.close();
+}
+
+// --- A hidden tab pauses a game being played --------------------------------------
+// (A replay or a scripted run plays on whatever the focus does.) The pause
+// shows in the title, as the P check above ties it to held passes.
+if (!only || only === 'page') {
+  const { trace, page } = await run('?seed=7&trace=1', { live: true });
+  const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+  const watch = async () => {
+    const before = trace.length;
+    await sleep(1500);
+    return { moved: trace.length - before, title: await page.title() };
+  };
+  // The story waits for SPACE: no passes yet, the title tells the pause.
+  for (let i = 0; i < 100 && !(await page.evaluate('!!(window.Module && Module.SDL2)')); i++) await sleep(100);
+  const playing = await watch();
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: true, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await sleep(300);
+  const hidden = await watch();
+  await page.evaluate(() => {
+    Object.defineProperty(document, 'hidden', { value: false, configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  });
+  await sleep(300);
+  const shown = await watch();
+  check(playing.title === 'Tidemarrow' && hidden.title === 'Tidemarrow (paused)' && shown.title === 'Tidemarrow',
+    `hidden tab: "${playing.title}" before, "${hidden.title}" while hidden, "${shown.title}" once shown`);
+  await page.close();
 }
 
 for (const p of problems) console.log(`  ${p}`);
