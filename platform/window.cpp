@@ -506,10 +506,6 @@ class WindowBackend final : public Backend {
     if (!target) return;
     last_show_ = now;
     const bool whole = surface_dirty_ || target != last_target_;
-    // A frame presented again unchanged (a screen waiting for a key) is not
-    // scaled again: the window still shows it.
-    const bool unchanged = pixels && w > 0 && h > 0 && same_as_shown(pixels, pitch, w, h);
-    if (!whole && unchanged) return;
     if (whole) {
       SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
       last_target_ = target;
@@ -530,23 +526,6 @@ class WindowBackend final : public Backend {
     }
   }
 
-  // True when the frame is the one shown last; else keeps it as that one.
-  bool same_as_shown(const uint16_t* pixels, int pitch, int w, int h) {
-    const size_t row_bytes = static_cast<size_t>(w) * 2;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(pixels);
-    bool same = shown_w_ == w && shown_.size() == row_bytes * static_cast<size_t>(h);
-    for (int y = 0; same && y < h; ++y)
-      same = std::memcmp(shown_.data() + row_bytes * static_cast<size_t>(y),
-                         bytes + static_cast<size_t>(y) * pitch, row_bytes) == 0;
-    if (same) return true;
-    shown_w_ = w;
-    shown_.resize(row_bytes * static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y)
-      std::memcpy(shown_.data() + row_bytes * static_cast<size_t>(y),
-                  bytes + static_cast<size_t>(y) * pitch, row_bytes);
-    return false;
-  }
-
   SDL_Window* window_ = nullptr;
   const Clock::time_point epoch_{};
   Clock::time_point last_show_{};
@@ -556,9 +535,6 @@ class WindowBackend final : public Backend {
   bool had_focus_ = false;
   bool surface_dirty_ = true;
   SDL_Surface* last_target_ = nullptr;
-  // The frame shown last (5.6.5 rows, `shown_w_` pixels wide).
-  std::vector<uint8_t> shown_;
-  int shown_w_ = 0;
   Scaling scaling_ = Scaling::fit;
   Scaler scaler_;
   // The on-screen display: a notice until its time runs out, the controls.
