@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 
 #include "platform/rgb565.h"
 
@@ -120,15 +121,32 @@ void Scaler::draw(const uint16_t* pixels, int pitch_bytes, const ScalePlan& plan
     if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
     return;
   }
-  const int step_w = w * plan.whole, step_h = h * plan.whole;
+  // The smooth step goes band by band: a few source rows at a time are
+  // widened into a small surface that stays in the processor's cache, and
+  // SDL's linear scaler takes it to its rows of the picture. A band is a whole
+  // number of the vertical period (the fewest source rows that make a whole
+  // number of picture rows), so every band has the frame's own proportions.
+  // Scaling down, the first and last picture rows of a band sample inside
+  // it, so the bands meet without a seam.
+  const int period = h / std::gcd(h, dst.h);
+  const int band = std::min(h, period * std::max(1, (band_rows_ + period - 1) / period));
+  const int step_w = w * plan.whole, step_h = band * plan.whole;
   if (!step_ || step_->w != step_w || step_->h != step_h) {
     if (step_) SDL_FreeSurface(step_);
     step_ = SDL_CreateRGBSurfaceWithFormat(0, step_w, step_h, 32, target->format->format);
     if (!step_) return;
   }
-  draw_whole(pixels, pitch_bytes, w, h, plan.whole, static_cast<uint8_t*>(step_->pixels),
-             step_->pitch, step_w, step_h);
-  SDL_SoftStretchLinear(step_, nullptr, target, &dst);
+  for (int y = 0; y < h; y += band) {
+    const int rows = std::min(band, h - y);
+    const auto* src = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                        static_cast<size_t>(y) * pitch_bytes);
+    draw_whole(src, pitch_bytes, w, rows, plan.whole, static_cast<uint8_t*>(step_->pixels),
+               step_->pitch, step_w, rows * plan.whole);
+    SDL_Rect from{0, 0, step_w, rows * plan.whole};
+    SDL_Rect to{dst.x, dst.y + static_cast<int>(int64_t{y} * dst.h / h), dst.w,
+                static_cast<int>(int64_t{rows} * dst.h / h)};
+    SDL_SoftStretchLinear(step_, &from, target, &to);
+  }
 }
 
 }  // namespace platform

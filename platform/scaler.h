@@ -56,7 +56,10 @@ class Scaler {
   }
   std::vector<uint32_t> lut_;
   uint32_t format_ = 0;
-  SDL_Surface* step_ = nullptr;  // the frame at the whole factor, for the smooth step
+  // A band of the frame at the whole factor, for the smooth step, and its
+  // height in source rows (rounded up to the vertical period).
+  SDL_Surface* step_ = nullptr;
+  int band_rows_ = 4;
 };
 
 }  // namespace platform

@@ -4,6 +4,9 @@
 # into level 1; the CPU time it takes from 16 s to 46 s of play (the level,
 # the title screens excluded) is printed as per cent of one core, with the
 # share of the level's frames that took over 36 ms (from the trace's real_us).
+# A loaded machine slows the game down and so shows fewer frames; the CPU time
+# per frame of the level played between the two samples is printed too, and
+# compares better between runs than the per cent.
 # Usage: scripts/window_cpu.sh BUILD_DIR WIDTHxHEIGHT [game options...]
 # e.g.   scripts/window_cpu.sh build 1920x1080 --scaling fit
 set -euo pipefail
@@ -28,18 +31,24 @@ printf 'f1 down SPACE\nf2 up SPACE\n' >keys
 GAME_PID=$!
 ticks() { awk '{print $14 + $15}' "/proc/$GAME_PID/stat"; }
 sleep 16
-a=$(ticks)
+a=$(ticks) ta=${EPOCHREALTIME/./}
 sleep 30
-b=$(ticks)
+b=$(ticks) tb=${EPOCHREALTIME/./}
 hz=$(getconf CLK_TCK)
 wait "$GAME_PID" || true
 GAME_PID=
-slow=$(python3 - <<'PY'
-import json
+slow=$(TA=$ta TB=$tb TICKS=$((b - a)) HZ=$hz python3 - <<'PY'
+import json, os, time
 lines = [json.loads(l) for l in open("trace.jsonl")]
 real = [l["real_us"] for l in lines if l["game_state"] == 1]
 gaps = [b - a for a, b in zip(real, real[1:])]
-print(f"{100 * sum(g > 36000 for g in gaps) / max(1, len(gaps)):.1f} % of {len(gaps)} frames over 36 ms")
+# The samples' wall-clock times on the steady clock the trace's real_us counts.
+off = time.clock_gettime_ns(time.CLOCK_MONOTONIC) // 1000 - time.time_ns() // 1000
+ta, tb = int(os.environ["TA"]) + off, int(os.environ["TB"]) + off
+played = sum(ta <= r < tb for r in real)
+cpu_ms = int(os.environ["TICKS"]) / int(os.environ["HZ"]) * 1000
+per = f"{cpu_ms / played:.1f} ms of CPU per frame ({played} frames)" if played else "no level frames"
+print(f"{100 * sum(g > 36000 for g in gaps) / max(1, len(gaps)):.1f} % of {len(gaps)} frames over 36 ms; {per}")
 PY
 )
 awk -v a="$a" -v b="$b" -v hz="$hz" -v s="$SCREEN" -v o="$*" -v slow="$slow" \

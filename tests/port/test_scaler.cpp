@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <random>
 #include <vector>
 
@@ -14,6 +16,9 @@
 namespace {
 
 using platform::Scaling;
+
+// Colour levels the bands may differ by from one scale of the whole frame.
+constexpr int kBandTolerance = 8;
 
 struct PlanCase {
   const char* name;
@@ -109,6 +114,66 @@ TEST_P(FitScaling, KeepsEveryPixelsColourInTheMiddleOfItsCell) {
     ASSERT_EQ(at(plan.dst.x - 1, y) & 0xFFFFFF, 0u) << y;
     ASSERT_EQ(at(plan.dst.x + plan.dst.w, y) & 0xFFFFFF, 0u) << y;
   }
+}
+
+// The smooth step goes band by band; the bands must join into the picture
+// one linear scale of the whole frame at the whole factor gives. The only
+// difference allowed comes from where the sample rows fall: one scale of the
+// whole frame adds up a rounded step row after row, so its rows drift by up
+// to a few 128ths of a row towards the bottom, while each band starts afresh.
+TEST_P(FitScaling, BandsJoinIntoOneLinearScale) {
+  const auto [screen_w, screen_h] = GetParam();
+  std::vector<uint16_t> frame(640 * 480);
+  std::mt19937 random(11);
+  for (uint16_t& p : frame) p = static_cast<uint16_t>(random());
+  const platform::ScalePlan plan = platform::plan_scale(640, 480, screen_w, screen_h, Scaling::fit);
+  auto screen_surface = [&] {
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormat(0, screen_w, screen_h, 32, SDL_PIXELFORMAT_XRGB8888);
+    SDL_FillRect(s, nullptr, 0);
+    return s;
+  };
+  SDL_Surface* banded = screen_surface();
+  SDL_Surface* whole = screen_surface();
+  ASSERT_NE(banded, nullptr);
+  ASSERT_NE(whole, nullptr);
+  platform::Scaler scaler;
+  scaler.draw(frame.data(), 640 * 2, plan, banded);
+
+  // The reference: the whole frame at the whole factor, then one linear scale.
+  const int n = plan.whole;
+  SDL_Surface* big =
+      SDL_CreateRGBSurfaceWithFormat(0, 640 * n, 480 * n, 32, banded->format->format);
+  ASSERT_NE(big, nullptr);
+  for (int y = 0; y < 480 * n; ++y) {
+    auto* row = static_cast<uint32_t*>(big->pixels) + static_cast<size_t>(y) * big->pitch / 4;
+    for (int x = 0; x < 640 * n; ++x) {
+      const uint16_t p = frame[static_cast<size_t>(y / n) * 640 + static_cast<size_t>(x / n)];
+      const uint32_t r = (p >> 11) & 0x1F, g = (p >> 5) & 0x3F, b = p & 0x1F;
+      row[x] = SDL_MapRGB(big->format, static_cast<Uint8>(r << 3 | r >> 2),
+                          static_cast<Uint8>(g << 2 | g >> 4), static_cast<Uint8>(b << 3 | b >> 2));
+    }
+  }
+  SDL_Rect dst = plan.dst;
+  ASSERT_EQ(SDL_SoftStretchLinear(big, nullptr, whole, &dst), 0) << SDL_GetError();
+
+  int worst = 0;
+  long differing = 0;
+  for (int y = 0; y < screen_h; ++y) {
+    const auto* a =
+        static_cast<const uint8_t*>(banded->pixels) + static_cast<size_t>(y) * banded->pitch;
+    const auto* b =
+        static_cast<const uint8_t*>(whole->pixels) + static_cast<size_t>(y) * whole->pitch;
+    for (int x = 0; x < screen_w * 4; ++x) {
+      const int d = std::abs(a[x] - b[x]);
+      worst = std::max(worst, d);
+      differing += d != 0;
+    }
+  }
+  EXPECT_LE(worst, kBandTolerance) << differing << " bytes differ";
+  SDL_FreeSurface(big);
+  SDL_FreeSurface(whole);
+  SDL_FreeSurface(banded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, FitScaling,
