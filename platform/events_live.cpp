@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/keys.h"
 #include "platform/run.h"
 
 namespace platform {
@@ -53,7 +54,7 @@ void LiveSource::snapshot(uint8_t state[256]) {
 }
 
 bool LiveSource::escape_down() {
-  const bool down = (run::last_keys()[0x01] & 0x80) != 0;
+  const bool down = (run::last_keys()[scan::escape] & 0x80) != 0;
   took_escape(down);
   return down;
 }

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/demo.h"
+#include "platform/keys.h"
 #include "platform/run.h"
 
 namespace platform {
@@ -117,7 +118,7 @@ class ReplayingSource final : public EventSource {
       ran_out();
       if (live_) return live_->escape_down();
     }
-    return (run::last_keys()[0x01] & 0x80) != 0;
+    return (run::last_keys()[scan::escape] & 0x80) != 0;
   }
 
   Message take_message() override {
