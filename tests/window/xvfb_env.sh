@@ -29,10 +29,11 @@ export HOME="$WORK/home" XDG_CONFIG_HOME="$WORK/home/.config" XDG_DATA_HOME="$WO
 mkdir -p "$HOME"
 cd "$WORK"
 
-# Waits for the game's window and prints its id.
+# Waits for the game's window (up to a minute: a loaded machine starts the
+# game slowly) and prints its id.
 wait_window() {
-  local id=""
-  for _ in $(seq 200); do
+  local id="" until=$((SECONDS + 60))
+  while [ $SECONDS -lt $until ]; do
     id=$(xdotool search --onlyvisible --name '^Tidemarrow$' 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     sleep 0.05
