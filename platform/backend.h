@@ -6,14 +6,14 @@
 #include <chrono>
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/run_config.h"
 
 namespace platform {
 
 class Backend {
  public:
   virtual ~Backend() = default;
-  virtual bool open(const Options& options) = 0;
+  virtual bool open(const RunConfig& config) = 0;
   virtual void close() = 0;
   virtual uint32_t ticks() = 0;
   // Sleep(ms), showing the visible surface meanwhile.
@@ -35,7 +35,7 @@ class Backend {
 };
 
 // Brings the platform up on the chosen backend (takes ownership).
-bool open_with(Backend* backend, const Options& options);
+bool open_with(Backend* backend, const RunConfig& config);
 
 Backend* make_headless_backend();
 Backend* make_window_backend();

@@ -386,7 +386,7 @@ class PilotBackend final : public platform::Backend {
   PilotBackend(platform::Backend* inner, Policy policy)
       : inner_(inner), pilot_(std::move(policy)) {}
   ~PilotBackend() override { delete inner_; }
-  bool open(const platform::Options& options) override { return inner_->open(options); }
+  bool open(const platform::RunConfig& config) override { return inner_->open(config); }
   void close() override { inner_->close(); }
   uint32_t ticks() override { return inner_->ticks(); }
   void sleep(uint32_t ms) override { inner_->sleep(ms); }
@@ -453,7 +453,7 @@ inline bool play(const fs::path& folder, const Policy& policy, uint32_t seed, ui
     options.max_frames = frames;
     options.trace_file = trace.string();
     auto* backend = new PilotBackend(platform::make_headless_backend(), policy);
-    if (!platform::open_with(backend, options)) ::_exit(4);
+    if (!platform::open_with(backend, {options, {}, {}})) ::_exit(4);
     if (!open_trace(trace.string())) ::_exit(5);
     game_main();
     close_trace();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/rgb565.h"
 
 namespace {
 
@@ -202,6 +203,25 @@ TEST_F(Headless, MaxMsStopsAtTheEndOfTheWaitThatReachesIt) {
   platform::set_game_clock_origin(platform::ticks());
   platform::sleep_ms(99);
   EXPECT_THROW(platform::sleep_ms(1), platform::StopRun);
+}
+
+// Screenshots and the window widen 5.6.5 the same way: each component's top
+// bits repeated below it, so that black and white stay exact and no
+// component is shifted against the others.
+TEST(Rgb565, WidensEachComponentByRepeatingItsTopBits) {
+  const struct {
+    uint16_t pixel;
+    int r, g, b;
+  } cases[] = {
+      {0x0000, 0, 0, 0},   {0xFFFF, 255, 255, 255}, {0xF800, 255, 0, 0}, {0x07E0, 0, 255, 0},
+      {0x001F, 0, 0, 255}, {0x8410, 132, 130, 132}, {0x0821, 8, 4, 8},   {0x7BEF, 123, 125, 123},
+  };
+  for (const auto& c : cases) {
+    const platform::Rgb8 rgb = platform::rgb_from_565(c.pixel);
+    EXPECT_EQ(rgb.r, c.r) << std::hex << c.pixel;
+    EXPECT_EQ(rgb.g, c.g) << std::hex << c.pixel;
+    EXPECT_EQ(rgb.b, c.b) << std::hex << c.pixel;
+  }
 }
 
 }  // namespace
