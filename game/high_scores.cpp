@@ -25,9 +25,8 @@
 
 int32_t high_scores[6];
 
-const std::string& high_score_path() {
-  static const std::string path = platform::user_file("highscores.dat");
-  return path;
+std::string high_score_path() {
+  return platform::user_file("highscores.dat");
 }
 
 // --- Reading -------------------------------------------------------------------

@@ -16,8 +16,9 @@ int show_game_over(int score);
 int show_high_scores(int score);
 
 // Where the table is kept: "highscores.dat" beside the data when the game
-// runs from its data folder, otherwise in the player's data folder.
-const std::string& high_score_path();
+// runs from its data folder, otherwise in the player's data folder (the
+// places of the run the platform was opened with).
+std::string high_score_path();
 
 // Reads whitespace-separated integers into table[0], table[1], ... (at most
 // six). The end of the input stores nothing; a token that is not a 32-bit

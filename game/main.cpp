@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/run_config.h"
 #ifdef _WIN32
 #include "platform/win32.h"
 #endif
@@ -56,13 +57,15 @@ int main(int argc, char** argv) {
 #ifdef _WIN32
   platform::start_windows_process(&argc, &argv);
 #endif
-  platform::Options options;
+  platform::RunConfig run;
+  platform::Options& options = run.options;
   const int parsed = platform::parse_command_line(argc, argv, options);
   if (parsed == 1) return 0;
   if (parsed != 0 && parsed != 3) return 2;
 
   const platform::PlaceInputs inputs = platform::current_place_inputs(options.data_dir);
-  const platform::Places places = platform::choose_places(inputs);
+  run.places = platform::choose_places(inputs);
+  const platform::Places& places = run.places;
   if (!options.data_dir.empty() &&
       !std::filesystem::is_directory(platform::path_from_utf8(places.data_folder))) {
     std::fprintf(stderr, "tidemarrow: --data-dir: %s is not a folder (see --help)\n",
@@ -73,7 +76,6 @@ int main(int argc, char** argv) {
     print_file_places(options, places, inputs.working_dir);
     return 0;
   }
-  platform::set_places(places);
 
   // The game runs in its data folder: the command line's files are made
   // absolute first.
@@ -95,12 +97,10 @@ int main(int argc, char** argv) {
     first_run = default_file &&
                 !std::filesystem::exists(platform::path_from_utf8(places.config_file), error) &&
                 !error;
-    const platform::Settings settings =
-        first_run ? platform::Settings()
-                  : platform::load_settings(default_file ? places.config_file : options.config_file,
-                                            false);
-    platform::apply_settings(settings, options);
-    platform::set_settings(settings);
+    run.settings = first_run ? platform::Settings()
+                             : platform::load_settings(
+                                   default_file ? places.config_file : options.config_file, false);
+    platform::apply_settings(run.settings, options);
   }
 
   if (!places.data_found) {
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   }
 
   // A --replay or --record file the demo code refused: exit 2, as a bad option.
-  if (!platform::open(options)) return platform::demo_refused() ? 2 : 1;
+  if (!platform::open(run)) return platform::demo_refused() ? 2 : 1;
   if (first_run) platform::write_default_settings(places.config_file);
   if (!options.trace_file.empty() && !open_trace(options.trace_file)) {
     platform::abandon_recording();

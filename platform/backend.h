@@ -8,14 +8,14 @@
 #include <memory>
 #include <string>
 
-#include "platform/platform.h"
+#include "platform/run_config.h"
 
 namespace platform {
 
 class Backend {
  public:
   virtual ~Backend() = default;
-  virtual bool open(const Options& options) = 0;
+  virtual bool open(const RunConfig& config) = 0;
   virtual void close() = 0;
   virtual uint32_t ticks() = 0;
   // Sleep(ms), showing the visible surface meanwhile.
@@ -40,7 +40,7 @@ class Backend {
 
 // Brings the platform up on the chosen backend, which it keeps until close
 // (or until a refused open lets it go).
-bool open_with(std::unique_ptr<Backend> backend, const Options& options);
+bool open_with(std::unique_ptr<Backend> backend, const RunConfig& config);
 
 std::unique_ptr<Backend> make_headless_backend();
 std::unique_ptr<Backend> make_window_backend();

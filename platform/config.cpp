@@ -31,8 +31,6 @@ constexpr GameKeyInfo kGameKeys[game_key_count] = {
 // A settings file is a few hundred bytes; anything far larger is not one.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
 
-Settings current_settings;
-
 std::string trim(const std::string& text) {
   const char* space = " \t\r\n\f\v";
   const auto first = text.find_first_not_of(space);
@@ -318,13 +316,6 @@ void apply_settings(const Settings& settings, Options& options) {
   if (!options.set_fullscreen) options.fullscreen = settings.fullscreen;
   if (!options.set_volume) options.volume = settings.volume;
   if (!options.set_mute) options.mute = settings.mute;
-}
-
-void set_settings(const Settings& settings) {
-  current_settings = settings;
-}
-const Settings& settings() {
-  return current_settings;
 }
 
 bool reserved_key(int scancode) {

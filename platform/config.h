@@ -77,10 +77,6 @@ bool write_default_settings(const std::string& path);
 // the command line did not set them.
 void apply_settings(const Settings& settings, Options& options);
 
-// The settings of this run (the defaults until set).
-void set_settings(const Settings& settings);
-const Settings& settings();
-
 // --- Keys ---------------------------------------------------------------------
 // Number of SDL scancodes.
 constexpr int kPhysicalKeyCount = 512;

@@ -82,9 +82,9 @@ class WaveWriter {
 
 class HeadlessBackend final : public Backend {
  public:
-  bool open(const Options& options) override {
-    now_ = options.clock_start;
-    audio_out_ = options.audio_out;
+  bool open(const RunConfig& config) override {
+    now_ = config.options.clock_start;
+    audio_out_ = config.options.audio_out;
     return true;
   }
   void close() override { close_audio(); }

@@ -12,8 +12,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Places current_places;
-
 // The same folder, however it is spelled.
 bool same_folder(const std::string& a, const std::string& b) {
   std::error_code error;
@@ -97,17 +95,8 @@ Places choose_places(const PlaceInputs& in) {
   return out;
 }
 
-void set_places(const Places& places) {
-  current_places = places;
-}
-
-const Places& places() {
-  return current_places;
-}
-
-std::string user_file(const char* name) {
-  const std::string& folder =
-      current_places.data_is_working_dir ? current_places.data_folder : current_places.user_folder;
+std::string user_file(const Places& places, const char* name) {
+  const std::string& folder = places.data_is_working_dir ? places.data_folder : places.user_folder;
   // Places not set: the working directory.
   if (folder.empty()) return name;
   return folder + "/" + name;

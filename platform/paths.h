@@ -52,14 +52,12 @@ Places choose_places(const PlaceInputs& inputs);
 // compiled-in install folder and the environment.
 PlaceInputs current_place_inputs(const std::string& data_dir_option);
 
-// Set once at start-up by the entry point.
-void set_places(const Places& places);
-const Places& places();
-
-// The path of one of the player's files, e.g. user_file("highscores.dat"):
-// beside the data when that is the working directory, otherwise in the
-// player's data folder. Before set_places, the name itself (the working
-// directory); set_places(Places()) returns to that.
+// The path of one of the player's files, e.g. user_file(places,
+// "highscores.dat"): beside the data when that is the working directory,
+// otherwise in the player's data folder. With no places (Places()), the name
+// itself: the working directory.
+std::string user_file(const Places& places, const char* name);
+// The same in the places of the run the platform was opened with.
 std::string user_file(const char* name);
 
 // Creates `dir` and its parents when missing; true when it is a folder.

@@ -102,7 +102,9 @@ std::string escaped(std::string_view text);
 bool parse_script(const std::string& file, const std::string& text, std::vector<ScriptEvent>& out,
                   std::string& error);
 
-// Brings the chosen backend up. Returns false, with one line on stderr, when
+// Brings the chosen backend up on a configuration of `options` alone: the
+// default settings, every file in the working directory (see run_config.h
+// for a whole configuration). Returns false, with one line on stderr, when
 // the window backend has no display to open.
 bool open(const Options& options);
 // True when the last open failed because of a demo: a --replay file that is

@@ -9,7 +9,9 @@
 namespace platform {
 namespace {
 
-Options current_options;
+// The run's configuration; its options as the run keeps them.
+RunConfig current_config;
+Options& current_options = current_config.options;
 std::unique_ptr<Backend> current_backend;
 std::unique_ptr<EventSource> current_events = std::make_unique<LiveSource>();
 // The source that handed over, alive until the run ends.
@@ -118,8 +120,9 @@ bool replaying_demo() {
   return current_backend && !current_options.replay_file.empty();
 }
 
-bool open_with(std::unique_ptr<Backend> chosen, const Options& options) {
-  current_options = options;
+bool open_with(std::unique_ptr<Backend> chosen, const RunConfig& config) {
+  current_config = config;
+  const Options& options = config.options;
   const bool bounded_by_demo = !options.replay_file.empty() && !options.replay_then_play;
   if (current_options.headless && !current_options.have_max_ms && !bounded_by_demo) {
     // A headless run without a limit stops after one hour of game clock; a
@@ -145,7 +148,7 @@ bool open_with(std::unique_ptr<Backend> chosen, const Options& options) {
     current_backend.reset();
     return false;
   }
-  if (!current_backend->open(current_options)) {
+  if (!current_backend->open(current_config)) {
     // A recording that never started leaves no file behind.
     reset_events();
     current_backend.reset();
@@ -178,8 +181,15 @@ void close() {
   forget_mixer();
 }
 
+const RunConfig& run_config() {
+  return current_config;
+}
 const Options& options() {
   return current_options;
+}
+
+std::string user_file(const char* name) {
+  return user_file(current_config.places, name);
 }
 
 uint32_t ticks() {

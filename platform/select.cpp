@@ -4,7 +4,14 @@
 namespace platform {
 
 bool open(const Options& options) {
-  return open_with(options.headless ? make_headless_backend() : make_window_backend(), options);
+  RunConfig config;
+  config.options = options;
+  return open(config);
+}
+
+bool open(const RunConfig& config) {
+  return open_with(config.options.headless ? make_headless_backend() : make_window_backend(),
+                   config);
 }
 
 }  // namespace platform

@@ -22,7 +22,7 @@ class PageBackend final : public Backend {
  public:
   explicit PageBackend(std::unique_ptr<Backend> window) : window_(std::move(window)) {}
 
-  bool open(const Options& options) override { return window_->open(options); }
+  bool open(const RunConfig& config) override { return window_->open(config); }
   void close() override {
     // The page copies what the canvas shows before SDL empties it.
     EM_ASM({
@@ -50,7 +50,13 @@ class PageBackend final : public Backend {
 
 // The browser's runs always play in the page (the URL offers no headless run).
 bool open(const Options& options) {
-  return open_with(std::make_unique<PageBackend>(make_window_backend()), options);
+  RunConfig config;
+  config.options = options;
+  return open(config);
+}
+
+bool open(const RunConfig& config) {
+  return open_with(std::make_unique<PageBackend>(make_window_backend()), config);
 }
 
 }  // namespace platform

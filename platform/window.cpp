@@ -117,7 +117,10 @@ class WindowBackend final : public Backend {
     if (sdl_up_) close();
   }
 
-  bool open(const Options& options) override {
+  bool open(const RunConfig& config) override {
+    const Options& options = config.options;
+    const Settings& settings = config.settings;
+    screenshot_folder_ = config.places.screenshot_folder;
     // The window's class (X11) and app id (Wayland) match the desktop entry.
     SDL_setenv("SDL_VIDEO_X11_WMCLASS", "tidemarrow", 0);
     SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", "tidemarrow", 0);
@@ -176,16 +179,16 @@ class WindowBackend final : public Backend {
     focused_ = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
     had_focus_ = focused_;
     surface_dirty_ = true;
-    key_map_ = build_key_map(settings());
-    volume_up_key_ = settings().volume_up_key;
-    volume_down_key_ = settings().volume_down_key;
-    controls_ = controls_text(settings());
+    key_map_ = build_key_map(settings);
+    volume_up_key_ = settings.volume_up_key;
+    volume_down_key_ = settings.volume_down_key;
+    controls_ = controls_text(settings);
     last_motion_ = Clock::now();
     update_pointer(last_motion_);
     // A scripted or replayed run plays on whatever the focus does.
-    pause_on_focus_loss_ = settings().pause_on_focus_loss && options.script_file.empty() &&
-                           options.replay_file.empty();
-    const std::string& config_folder = places().config_folder;
+    pause_on_focus_loss_ =
+        settings.pause_on_focus_loss && options.script_file.empty() && options.replay_file.empty();
+    const std::string& config_folder = config.places.config_folder;
     gamepads_.open(
         options.no_config || config_folder.empty() ? "" : config_folder + "/gamecontrollerdb.txt");
     return true;
@@ -359,7 +362,7 @@ class WindowBackend final : public Backend {
 
   // F12: the visible frame as a PNG in the player's screenshots folder.
   void take_screenshot() {
-    const std::string& folder = places().screenshot_folder;
+    const std::string& folder = screenshot_folder_;
     const std::string dir = folder.empty() ? "screenshots" : folder;
     if (!make_folder(dir)) {
       std::fprintf(stderr, "tidemarrow: cannot create the screenshots folder %s\n", dir.c_str());
@@ -566,6 +569,8 @@ class WindowBackend final : public Backend {
   std::string notice_;
   Clock::time_point notice_until_{};
   std::string controls_;
+  // F12's folder, from the run's places.
+  std::string screenshot_folder_;
   bool help_shown_ = false;
   int volume_up_key_ = 0;
   int volume_down_key_ = 0;

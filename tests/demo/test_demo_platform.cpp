@@ -28,7 +28,7 @@ constexpr uint8_t kEscape = 0x01, kSpace = 0x39, kZ = 0x2C, kX = 0x2D;
 class ClosableBackend final : public platform::Backend {
  public:
   ClosableBackend() : inner_(platform::make_headless_backend()) {}
-  bool open(const platform::Options& o) override { return inner_->open(o); }
+  bool open(const platform::RunConfig& config) override { return inner_->open(config); }
   void close() override { inner_->close(); }
   uint32_t ticks() override { return inner_->ticks(); }
   void sleep(uint32_t ms) override {
@@ -122,7 +122,7 @@ class DemoPlatform : public ::testing::Test {
   // Records the stand-in game under `o`.
   Game record(platform::Options o, const std::string& demo, uint64_t max_passes = 100) {
     o.record_file = demo;
-    EXPECT_TRUE(platform::open_with(std::make_unique<ClosableBackend>(), o));
+    EXPECT_TRUE(platform::open_with(std::make_unique<ClosableBackend>(), {o, {}, {}}));
     Game g;
     g.run(max_passes);
     platform::close();
@@ -132,7 +132,7 @@ class DemoPlatform : public ::testing::Test {
               uint64_t max_passes = 100) {
     o.replay_file = demo;
     o.replay_then_play = then_play;
-    EXPECT_TRUE(platform::open_with(std::make_unique<ClosableBackend>(), o));
+    EXPECT_TRUE(platform::open_with(std::make_unique<ClosableBackend>(), {o, {}, {}}));
     Game g;
     g.run(max_passes);
     platform::close();

@@ -387,7 +387,7 @@ class PilotBackend final : public platform::Backend {
  public:
   PilotBackend(std::unique_ptr<platform::Backend> inner, Policy policy)
       : inner_(std::move(inner)), pilot_(std::move(policy)) {}
-  bool open(const platform::Options& options) override { return inner_->open(options); }
+  bool open(const platform::RunConfig& config) override { return inner_->open(config); }
   void close() override { inner_->close(); }
   uint32_t ticks() override { return inner_->ticks(); }
   void sleep(uint32_t ms) override { inner_->sleep(ms); }
@@ -451,7 +451,7 @@ inline bool play(const fs::path& folder, const Policy& policy, uint32_t seed, ui
     options.trace_file = trace.string();
     auto owned = std::make_unique<PilotBackend>(platform::make_headless_backend(), policy);
     PilotBackend* backend = owned.get();  // the platform keeps it until close
-    if (!platform::open_with(std::move(owned), options)) ::_exit(4);
+    if (!platform::open_with(std::move(owned), {options, {}, {}})) ::_exit(4);
     if (!open_trace(trace.string())) ::_exit(5);
     game_main();
     close_trace();

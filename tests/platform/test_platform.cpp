@@ -16,6 +16,7 @@
 #include "platform/demo.h"
 #include "platform/numbers.h"
 #include "platform/platform.h"
+#include "platform/rgb565.h"
 #include "tests/common/scratch.h"
 
 namespace {
@@ -369,7 +370,7 @@ TEST(HeadlessAudioOut, TheHeaderMatchesTheFileClosedOrDropped) {
     o.headless = true;
     o.audio_out = file;
     std::unique_ptr<platform::Backend> backend = platform::make_headless_backend();
-    ASSERT_TRUE(backend->open(o));
+    ASSERT_TRUE(backend->open({o, {}, {}}));
     ASSERT_EQ(backend->open_audio(), 44100);
     backend->sleep(100);
     if (closed) backend->close();
@@ -385,6 +386,25 @@ TEST(HeadlessAudioOut, TheHeaderMatchesTheFileClosedOrDropped) {
     if (closed) {
       EXPECT_EQ(le32(bytes, 40), 4410u * 4);
     }
+  }
+}
+
+// Screenshots and the window widen 5.6.5 the same way: each component's top
+// bits repeated below it, so that black and white stay exact and no
+// component is shifted against the others.
+TEST(Rgb565, WidensEachComponentByRepeatingItsTopBits) {
+  const struct {
+    uint16_t pixel;
+    int r, g, b;
+  } cases[] = {
+      {0x0000, 0, 0, 0},   {0xFFFF, 255, 255, 255}, {0xF800, 255, 0, 0}, {0x07E0, 0, 255, 0},
+      {0x001F, 0, 0, 255}, {0x8410, 132, 130, 132}, {0x0821, 8, 4, 8},   {0x7BEF, 123, 125, 123},
+  };
+  for (const auto& c : cases) {
+    const platform::Rgb8 rgb = platform::rgb_from_565(c.pixel);
+    EXPECT_EQ(rgb.r, c.r) << std::hex << c.pixel;
+    EXPECT_EQ(rgb.g, c.g) << std::hex << c.pixel;
+    EXPECT_EQ(rgb.b, c.b) << std::hex << c.pixel;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/run_config.h"
 #include "port_util.h"
 
 namespace {
@@ -218,20 +219,32 @@ TEST(AppData, HoldsEveryPlayerFileWhenSet) {
   }
 }
 
-TEST(UserFile, FollowsThePlacesOnceSet) {
-  EXPECT_EQ(platform::user_file("highscores.dat"), "highscores.dat");
+TEST(UserFile, FollowsThePlaces) {
   platform::Places beside;
   beside.data_folder = "/games/tm";
   beside.user_folder = "/home/p/.local/share/tidemarrow";
   beside.data_is_working_dir = true;
-  platform::set_places(beside);
-  EXPECT_EQ(platform::user_file("highscores.dat"), "/games/tm/highscores.dat");
   platform::Places installed = beside;
   installed.data_is_working_dir = false;
-  platform::set_places(installed);
-  EXPECT_EQ(platform::user_file("highscores.dat"),
-            "/home/p/.local/share/tidemarrow/highscores.dat");
-  platform::set_places(platform::Places());
+  const struct {
+    const char* name;
+    platform::Places places;
+    std::string expected;
+  } cases[] = {
+      {"no places: the working directory", platform::Places(), "highscores.dat"},
+      {"beside the data", beside, "/games/tm/highscores.dat"},
+      {"the player's folder", installed, "/home/p/.local/share/tidemarrow/highscores.dat"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(platform::user_file(c.places, "highscores.dat"), c.expected) << c.name;
+    // The run's places are the ones the platform was opened with.
+    platform::RunConfig run;
+    run.options.headless = true;
+    run.places = c.places;
+    ASSERT_TRUE(platform::open(run)) << c.name;
+    EXPECT_EQ(platform::user_file("highscores.dat"), c.expected) << c.name;
+    platform::close();
+  }
 }
 
 TEST(AbsoluteFrom, KeepsAbsoluteAndEmptyPaths) {

@@ -20,6 +20,7 @@
 #include "platform/gamepad.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/run_config.h"
 #include "platform/sdl_owners.h"
 #include "port_util.h"
 
@@ -74,25 +75,19 @@ class WindowBackend : public ::testing::Test {
     // SDL drops pad input; the backend's focus rule is what is tested here.
     ::setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     ASSERT_FALSE(dir_.path().empty());
-    platform::Places places;
-    places.screenshot_folder = (dir_ / "shots").string();
-    places.config_folder = (dir_ / "config").string();
-    places.user_folder = (dir_ / "data").string();
-    platform::set_places(places);
   }
-  void TearDown() override {
-    platform::close();
-    platform::set_settings(platform::Settings());
-    platform::set_places(platform::Places());
-  }
+  void TearDown() override { platform::close(); }
 
   // Opens the window backend with `settings`; `scripted` as with --script.
   bool open(const platform::Settings& settings = platform::Settings(), bool scripted = false) {
-    platform::set_settings(settings);
-    platform::Options options;
-    options.scale = 1;
-    if (scripted) options.script_file = "keys.txt";
-    return platform::open(options);
+    platform::RunConfig run;
+    run.places.screenshot_folder = (dir_ / "shots").string();
+    run.places.config_folder = (dir_ / "config").string();
+    run.places.user_folder = (dir_ / "data").string();
+    run.settings = settings;
+    run.options.scale = 1;
+    if (scripted) run.options.script_file = "keys.txt";
+    return platform::open(run);
   }
 
   Keys read() {

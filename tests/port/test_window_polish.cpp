@@ -16,6 +16,7 @@
 #include "platform/config.h"
 #include "platform/paths.h"
 #include "platform/platform.h"
+#include "platform/run_config.h"
 #include "platform/sdl_owners.h"
 #include "port_util.h"
 
@@ -64,22 +65,17 @@ class WindowPolish : public ::testing::Test {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ASSERT_FALSE(dir_.path().empty());
-    platform::Places places;
-    places.screenshot_folder = (dir_ / "shots").string();
-    platform::set_places(places);
     frame_.assign(640 * 480, kFrameColour);
   }
-  void TearDown() override {
-    platform::close();
-    platform::set_settings(platform::Settings());
-    platform::set_places(platform::Places());
-  }
+  void TearDown() override { platform::close(); }
 
-  void open() {
-    platform::Options options;
-    options.scale = 1;
-    options.scaling = platform::Scaling::integer;
-    ASSERT_TRUE(platform::open(options));
+  void open(const platform::Settings& settings = platform::Settings()) {
+    platform::RunConfig run;
+    run.places.screenshot_folder = (dir_ / "shots").string();
+    run.settings = settings;
+    run.options.scale = 1;
+    run.options.scaling = platform::Scaling::integer;
+    ASSERT_TRUE(platform::open(run));
     platform::set_visible_surface(frame_.data(), 640 * 2, 640, 480);
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
@@ -264,8 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, PausedOverlay,
 
 TEST_F(WindowPolish, VolumeKeysMoveTheVolumeWithinItsRange) {
   std::vector<std::string> problems;
-  platform::set_settings(platform::parse_settings("t", "key_volume_up = V\n", problems));
-  open();
+  open(platform::parse_settings("t", "key_volume_up = V\n", problems));
   struct Step {
     SDL_Scancode key;
     int volume;

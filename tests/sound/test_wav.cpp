@@ -156,7 +156,7 @@ TEST_F(SoundTable, WithoutAnOutputDeviceSoundsStillLoadAndPlay) {
 // A platform whose sound card cannot be opened, and which says why.
 class NoCardBackend final : public platform::Backend {
  public:
-  bool open(const platform::Options&) override { return true; }
+  bool open(const platform::RunConfig&) override { return true; }
   void close() override {}
   uint32_t ticks() override { return 0; }
   void sleep(uint32_t) override {}
@@ -177,7 +177,8 @@ TEST_F(SoundTable, WithoutAnOutputDeviceThePlatformsReasonIsSaid) {
         use_sound_output_rate(0);
         platform::Options options;
         options.headless = true;
-        if (!platform::open_with(std::make_unique<NoCardBackend>(), options)) std::exit(3);
+        if (!platform::open_with(std::make_unique<NoCardBackend>(), {options, {}, {}}))
+          std::exit(3);
         init_sound();
         platform::close();
         std::exit(sound_output_rate() == DEFAULT_OUTPUT_RATE ? 0 : 4);
