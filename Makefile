@@ -4,7 +4,8 @@
 #               (no display needed)
 # and what CI runs:
 #   make check  make test, then the sanitizer build and its tests, the short
-#               soak, the fuzz targets, the Debian package and the Windows build
+#               soak, the fuzz targets, the Debian package, the Windows build
+#               and the browser build
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
@@ -20,7 +21,7 @@ play: setup build
 test: setup check-layers check-format unit-tests
 
 # Everything CI runs. Each stage is a target of its own.
-CHECK_STAGES = asan-tests soak-short fuzz-short deb-check windows-check
+CHECK_STAGES = asan-tests soak-short fuzz-short deb-check windows-check web-check
 check: test
 	@for stage in $(CHECK_STAGES); do \
 	  echo "== make $$stage"; start=$$(date +%s); \
