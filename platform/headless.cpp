@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/bytes.h"
 
 namespace platform {
 namespace {
@@ -45,25 +46,18 @@ class WaveWriter {
     if (!file_) return true;
     const uint32_t data = static_cast<uint32_t>(bytes_);
     uint8_t h[44];
-    auto put32 = [&](int at, uint32_t v) {
-      for (int i = 0; i < 4; ++i) h[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    auto put16 = [&](int at, uint16_t v) {
-      h[at] = static_cast<uint8_t>(v & 0xFF);
-      h[at + 1] = static_cast<uint8_t>(v >> 8);
-    };
     std::memcpy(h, "RIFF", 4);
-    put32(4, 36 + data);
+    platform::store_le<uint32_t>(h + 4, 36 + data);
     std::memcpy(h + 8, "WAVEfmt ", 8);
-    put32(16, 16);
-    put16(20, 1);
-    put16(22, 2);
-    put32(24, kAudioRate);
-    put32(28, kAudioRate * 4);
-    put16(32, 4);
-    put16(34, 16);
+    platform::store_le<uint32_t>(h + 16, 16);
+    platform::store_le<uint16_t>(h + 20, 1);
+    platform::store_le<uint16_t>(h + 22, 2);
+    platform::store_le<uint32_t>(h + 24, kAudioRate);
+    platform::store_le<uint32_t>(h + 28, kAudioRate * 4);
+    platform::store_le<uint16_t>(h + 32, 4);
+    platform::store_le<uint16_t>(h + 34, 16);
     std::memcpy(h + 36, "data", 4);
-    put32(40, data);
+    platform::store_le<uint32_t>(h + 40, data);
     if (std::fseek(file_.get(), 0, SEEK_SET) != 0 ||
         std::fwrite(h, 1, sizeof h, file_.get()) != sizeof h)
       failed_ = true;

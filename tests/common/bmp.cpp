@@ -3,30 +3,24 @@
 
 #include <fstream>
 
+#include "platform/bytes.h"
+
 namespace tm_test {
 
 std::vector<uint8_t> bmp24(int width, int height, const std::function<Rgb(int x, int y)>& pixel) {
   const size_t row = (static_cast<size_t>(width) * 3 + 3) & ~size_t{3};
   const size_t data = row * static_cast<size_t>(height);
   std::vector<uint8_t> out(54 + data, 0);
-  auto put16 = [&](size_t at, uint32_t v) {
-    out[at] = static_cast<uint8_t>(v);
-    out[at + 1] = static_cast<uint8_t>(v >> 8);
-  };
-  auto put32 = [&](size_t at, uint32_t v) {
-    put16(at, v & 0xFFFF);
-    put16(at + 2, v >> 16);
-  };
   out[0] = 'B';
   out[1] = 'M';
-  put32(2, static_cast<uint32_t>(out.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, static_cast<uint32_t>(width));
-  put32(22, static_cast<uint32_t>(height));
-  put16(26, 1);
-  put16(28, 24);
-  put32(34, static_cast<uint32_t>(data));
+  platform::store_le<uint32_t>(out.data() + 2, static_cast<uint32_t>(out.size()));
+  platform::store_le<uint32_t>(out.data() + 10, 54);
+  platform::store_le<uint32_t>(out.data() + 14, 40);
+  platform::store_le<uint32_t>(out.data() + 18, static_cast<uint32_t>(width));
+  platform::store_le<uint32_t>(out.data() + 22, static_cast<uint32_t>(height));
+  platform::store_le<uint16_t>(out.data() + 26, 1);
+  platform::store_le<uint16_t>(out.data() + 28, 24);
+  platform::store_le<uint32_t>(out.data() + 34, static_cast<uint32_t>(data));
   for (int y = 0; y < height; ++y) {
     uint8_t* line = out.data() + 54 + static_cast<size_t>(height - 1 - y) * row;
     for (int x = 0; x < width; ++x) {

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "platform/sdl_owners.h"
 #include "tests/common/bmp.h"
 #include "tests/common/launch.h"
@@ -44,27 +45,19 @@ using tm_test::write_bmp24;
 // A RIFF wave file of 8-bit mono PCM at 11025 Hz.
 inline bool write_wav8(const fs::path& file, const std::vector<uint8_t>& samples) {
   std::vector<uint8_t> out(44);
-  auto put16 = [&](size_t at, uint32_t v) {
-    out[at] = static_cast<uint8_t>(v);
-    out[at + 1] = static_cast<uint8_t>(v >> 8);
-  };
-  auto put32 = [&](size_t at, uint32_t v) {
-    put16(at, v & 0xFFFF);
-    put16(at + 2, v >> 16);
-  };
   const auto size = static_cast<uint32_t>(samples.size());
   std::copy_n("RIFF", 4, out.begin());
-  put32(4, 36 + size);
+  platform::store_le<uint32_t>(out.data() + 4, 36 + size);
   std::copy_n("WAVEfmt ", 8, out.begin() + 8);
-  put32(16, 16);
-  put16(20, 1);
-  put16(22, 1);
-  put32(24, 11025);
-  put32(28, 11025);
-  put16(32, 1);
-  put16(34, 8);
+  platform::store_le<uint32_t>(out.data() + 16, 16);
+  platform::store_le<uint16_t>(out.data() + 20, 1);
+  platform::store_le<uint16_t>(out.data() + 22, 1);
+  platform::store_le<uint32_t>(out.data() + 24, 11025);
+  platform::store_le<uint32_t>(out.data() + 28, 11025);
+  platform::store_le<uint16_t>(out.data() + 32, 1);
+  platform::store_le<uint16_t>(out.data() + 34, 8);
   std::copy_n("data", 4, out.begin() + 36);
-  put32(40, size);
+  platform::store_le<uint32_t>(out.data() + 40, size);
   out.insert(out.end(), samples.begin(), samples.end());
   std::ofstream f(file, std::ios::binary);
   f.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
