@@ -62,11 +62,15 @@ export function launchBrowser(chromium, profile) {
 // failed requests go into `problems`. Returns the trace lines, the exit code
 // and the page (closed unless keepOpen). `onTrace(line, page)` sees each line.
 // With `live`, returns as soon as the game is started: the trace keeps
-// growing and the page is the caller's to close.
+// growing and the page is the caller's to close. `beforeLoad(page)` runs
+// before the page is opened (e.g. to add a script that runs before the
+// page's own).
 export async function runPage(browser, base, query, problems,
-  { timeoutMs = 180000, keepOpen = false, onTrace = null, viewport = { width: 800, height: 600 }, live = false } = {}) {
+  { timeoutMs = 180000, keepOpen = false, onTrace = null, viewport = { width: 800, height: 600 }, live = false,
+    beforeLoad = null } = {}) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  if (beforeLoad) await beforeLoad(page);
   const trace = [];
   page.on('console', (m) => {
     const text = m.text();

@@ -11,7 +11,7 @@
 //  - no page error, no console error and no failed request on the way.
 //
 //   node run.mjs --web BUILD_WEB --native NATIVE_BUILD --demos DEMOS_DIR
-//                [--chromium PATH] [--only demos|canvas|scores|page]
+//                [--chromium PATH] [--only demos|canvas|scores|page|gamepad]
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -215,6 +215,74 @@ if (!only || only === 'page') {
   const shown = await watch();
   check(playing.title === 'Tidemarrow' && hidden.title === 'Tidemarrow (paused)' && shown.title === 'Tidemarrow',
     `hidden tab: "${playing.title}" before, "${hidden.title}" while hidden, "${shown.title}" once shown`);
+  await page.close();
+}
+
+// --- A gamepad ------------------------------------------------------------------
+// The browser's gamepad interface with a pad made up by the test (no device is
+// plugged into the machine). It connects while the story waits, as a pad
+// plugged in during play does; then START leaves the story (SPACE), the left
+// stick sails (Z), A fires (UP) and BACK quits (Escape). SDL gives a pad in
+// the browser's standard layout its own mapping.
+if (!only || only === 'gamepad') {
+  const fakePad = () => {
+    const pad = {
+      id: 'Test pad (STANDARD GAMEPAD)', index: 0, mapping: 'standard', connected: true, timestamp: 1,
+      axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+    };
+    // As browsers do, the pad shows only once it has connected.
+    let connected = false;
+    navigator.getGamepads = () => [connected ? pad : null, null, null, null];
+    window.tmTestPad = {
+      connect() {
+        connected = true;
+        window.dispatchEvent(Object.assign(new Event('gamepadconnected'), { gamepad: pad }));
+      },
+      button(b, down) {
+        pad.buttons[b] = { pressed: down, touched: down, value: down ? 1 : 0 };
+        pad.timestamp++;
+      },
+      axis(a, value) {
+        pad.axes[a] = value;
+        pad.timestamp++;
+      },
+    };
+  };
+  const { trace, page } = await run('?seed=7&trace=1', { live: true, beforeLoad: (p) => p.evaluateOnNewDocument(fakePad) });
+  const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+  const pad = (what, ...args) => page.evaluate((w, a) => window.tmTestPad[w](...a), what, args);
+  const last = () => JSON.parse(trace[trace.length - 1]);
+  const hold = async (button, ms) => {
+    await pad('button', button, true);
+    await sleep(ms);
+    await pad('button', button, false);
+  };
+  for (let i = 0; i < 100 && !(await page.evaluate('!!(window.Module && Module.SDL2)')); i++) await sleep(100);
+  await sleep(500);
+  await pad('connect');
+  await sleep(500);
+  // START until the passes begin (the story has a page or two).
+  for (let i = 0; i < 20 && trace.length === 0; i++) {
+    await hold(9, 200);
+    await sleep(600);
+  }
+  const started = trace.length > 0;
+  await sleep(1000);
+  const x0 = started ? last().ship.x : 0;
+  await pad('axis', 0, -1);
+  await sleep(1000);
+  await pad('axis', 0, 0);
+  const x1 = started ? last().ship.x : 0;
+  const from = trace.length;
+  await hold(0, 300);
+  await sleep(300);
+  const fired = trace.slice(from).some((l) => JSON.parse(l).shells.some((s) => s.live));
+  await hold(8, 300);
+  for (let i = 0; i < 100 && (await page.evaluate('window.tidemarrowExit')) === undefined; i++) await sleep(100);
+  const code = await page.evaluate('window.tidemarrowExit');
+  check(started && x1 < x0 && fired && code === 0,
+    `gamepad: START ${started ? 'left the story' : 'did nothing'}, the stick sailed from x ${x0} to ${x1}, ` +
+    `A ${fired ? 'fired' : 'fired nothing'}, BACK quit with exit ${code}`);
   await page.close();
 }
 
