@@ -11,8 +11,12 @@
 //    each native figure is the difference of a run stopped after pass TO and
 //    one stopped after pass FROM (median of several);
 //  - Chromium's CPU share while playing: every Chromium process's CPU time
-//    (from /proc) over the same stretch, against the wall clock, with the
-//    page's viewport VIEWPORT (default 1280x800);
+//    (from /proc) against the wall clock, with the page's viewport VIEWPORT
+//    (default 1280x800), as a player plays (a second run of the demo without
+//    the trace, over the same stretch of time after the start), and over
+//    the marked passes of the traced run;
+//  - the floor of that share: web/tests/floor.html, a page that only shows
+//    a prepared 640x480 frame every 33 ms and plays sound, as long;
 //  - the download: the bytes the page fetched from a plain static server (no
 //    compression) to start, and the build folder's files.
 //
@@ -112,7 +116,7 @@ function chromiumCpu(root) {
   return { total, renderers, byType };
 }
 
-const { server, base, served } = await startServer(web, demos);
+const { server, base, served } = await startServer(web, demos, path.dirname(new URL(import.meta.url).pathname));
 const browser = await launchBrowser(opts.chromium, path.join(work, 'profile'));
 const browserPid = browser.process().pid;
 const problems = [];
@@ -124,25 +128,71 @@ async function mark(name) {
   marks[name] = { task, ...chromiumCpu(browserPid), wall: performance.now() / 1000 };
 }
 const pending = [];
-await runPage(browser, base, `?replay=demos/${opts.demo}.demo&trace=1`, problems, {
-  viewport: { width: vw, height: vh },
-  onTrace: (line, page) => {
-    const frame = Number(line.slice(9, line.indexOf(',')));
-    if (frame === from || frame === to) {
-      pending.push((async () => {
-        if (!cdp) {
-          cdp = await page.createCDPSession();
-          await cdp.send('Performance.enable');
-        }
-        await mark(frame === from ? 'from' : 'to');
-      })());
-    }
-  },
-});
+const seen = {};
+{
+  const { page } = await runPage(browser, base, `?replay=demos/${opts.demo}.demo&trace=1`, problems, {
+    viewport: { width: vw, height: vh }, live: true,
+    onTrace: (line, page) => {
+      const frame = Number(line.slice(9, line.indexOf(',')));
+      if (frame === from || frame === to) {
+        const name = frame === from ? 'from' : 'to';
+        seen[name] = performance.now();
+        pending.push((async () => {
+          if (!cdp) {
+            cdp = await page.createCDPSession();
+            await cdp.send('Performance.enable');
+          }
+          await mark(name);
+        })());
+      }
+    },
+  });
+  seen.start = performance.now();
+  await page.waitForFunction('window.tidemarrowExit !== undefined', { timeout: 180000, polling: 100 });
+  await page.close();
+}
 await Promise.all(pending);
+if (!marks.from || !marks.to) throw new Error('the page never reached the measured passes');
+// What the page fetched to start (the demo is the measurement's own).
+const fetched = served.filter((f) => !f.path.startsWith('/demos/'));
+
+// As a player plays: no trace (so nothing goes to the console) and no
+// metrics session. The same demo replays on the same clock, so the same
+// stretch of wall-clock time after the start covers the same passes.
+const player = {};
+{
+  const since = (name) => seen[name] - seen.start;
+  const { page } = await runPage(browser, base, `?replay=demos/${opts.demo}.demo`, problems, {
+    viewport: { width: vw, height: vh }, live: true,
+  });
+  const startAt = performance.now();
+  const at = async (ms) => {
+    const wait = startAt + ms - performance.now();
+    if (wait > 0) await new Promise((ok) => setTimeout(ok, wait));
+    return { ...chromiumCpu(browserPid), wall: performance.now() / 1000 };
+  };
+  player.from = await at(since('from'));
+  player.to = await at(since('to'));
+  await page.waitForFunction('window.tidemarrowExit !== undefined', { timeout: 180000, polling: 500 });
+  await page.close();
+}
+
+// The floor: what showing a 640 x 480 frame every 33 ms and playing sound
+// costs in this browser at all (floor.html: no game, frames prepared
+// beforehand), over a stretch as long.
+const floor = {};
+{
+  const { page } = await runPage(browser, base, 'extra/floor.html', problems, {
+    viewport: { width: vw, height: vh }, live: true,
+  });
+  await new Promise((ok) => setTimeout(ok, 2000));
+  floor.from = { ...chromiumCpu(browserPid), wall: performance.now() / 1000 };
+  await new Promise((ok) => setTimeout(ok, (seen.to - seen.from)));
+  floor.to = { ...chromiumCpu(browserPid), wall: performance.now() / 1000 };
+  await page.close();
+}
 await browser.close();
 server.close();
-if (!marks.from || !marks.to) throw new Error('the page never reached the measured passes');
 // The first mark also enables the metrics: the span starts at it either way.
 const pageTaskMs = (marks.to.task - marks.from.task) / (to - from) * 1000;
 // The page's renderer: the one whose main thread worked most over the span.
@@ -154,8 +204,17 @@ const wall = marks.to.wall - marks.from.wall;
 const share = (marks.to.total - marks.from.total) / wall * 100;
 const shares = Object.keys(marks.to.byType).sort().map((t) =>
   `${t} ${((marks.to.byType[t] - (marks.from.byType[t] || 0)) / wall * 100).toFixed(1)} %`).join(', ');
-// What the page fetched to start (the demo is the measurement's own).
-const fetched = served.filter((f) => !f.path.startsWith('/demos/'));
+let playerPageMs = 0;
+for (const [pid, cpu] of Object.entries(player.to.renderers)) {
+  if (pid in player.from.renderers) {
+    playerPageMs = Math.max(playerPageMs, (cpu - player.from.renderers[pid]) / (to - from) * 1000);
+  }
+}
+const playerWall = player.to.wall - player.from.wall;
+const playerShare = (player.to.total - player.from.total) / playerWall * 100;
+const playerShares = Object.keys(player.to.byType).sort().map((t) =>
+  `${t} ${((player.to.byType[t] - (player.from.byType[t] || 0)) / playerWall * 100).toFixed(1)} %`).join(', ');
+const floorShare = (floor.to.total - floor.from.total) / (floor.to.wall - floor.from.wall) * 100;
 const fetchedBytes = fetched.reduce((a, f) => a + f.bytes, 0);
 
 // --- The native build, both ways, after the page (same conditions) -----------
@@ -184,8 +243,9 @@ const chromium = spawnSync(opts.chromium, ['--version'], { encoding: 'utf8' }).s
 const mb = (b) => (b / 1e6).toFixed(2);
 const md = `Command: \`make web-perf\` (\`node web/tests/perf.mjs --web build-web --native build --demos demos\`);
 ${chromium}, headless, software rendering, viewport ${vw}x${vh}; load average at the end ${load}.
-CPU figures are CPU time (user + system), demo ${opts.demo}, passes ${from}-${to}, the trace written
-in all three (the page sends each line to the console); native ones are medians of ${opts.runs} runs.
+CPU figures are CPU time (user + system), demo ${opts.demo}, passes ${from}-${to}; per-pass figures
+with the trace written in all three (the page sends each line to the console), the player's share
+without it over the same stretch of the replay; native ones are medians of ${opts.runs} runs.
 
 | figure | measured | goal |
 |---|---|---|
@@ -194,8 +254,12 @@ in all three (the page sends each line to the console); native ones are medians 
 | native, headless (game alone), CPU per pass | ${headlessMs.toFixed(2)} ms | |
 | ratio page / native window (both present every frame) | ${(pageMs / windowMs).toFixed(1)} | at most 3 |
 | ratio page / native headless | ${(pageMs / headlessMs).toFixed(1)} | |
+| the same as a player plays (no trace) | ${playerPageMs.toFixed(2)} ms | |
 | page: main-thread task time per pass (wall clock, includes waits for the CPU) | ${pageTaskMs.toFixed(2)} ms | |
-| Chromium's CPU share while playing (all its processes) | ${share.toFixed(1)} % of a core | at most 10 % |
+| Chromium's CPU share while playing, as a player plays (no trace; all its processes) | ${playerShare.toFixed(1)} % of a core | at most 10 % |
+| the same, by process type | ${playerShares} | |
+| the floor: a page that only shows a prepared 640x480 frame every 33 ms and plays sound (web/tests/floor.html) | ${floorShare.toFixed(1)} % of a core | |
+| Chromium's CPU share over the same passes with the trace on (each line to the console) | ${share.toFixed(1)} % of a core | |
 | the same, by process type | ${shares} | |
 | download: bytes the page fetched to start, served plain (no compression) | ${mb(fetchedBytes)} MB | under 8 MB |
 | the build folder | ${mb(folder)} MB | |
