@@ -125,11 +125,14 @@ if (!only || only === 'scores') {
     onTrace: (line, page) => {
       if (pressing || Number(line.slice(9, line.indexOf(','))) < Math.max(lastPass, lostPass - 1)) return;
       pressing = (async () => {
-        for (let i = 0; i < 120; i++) {
+        for (let i = 0; i < 240 && !page.isClosed(); i++) {
           await new Promise((ok) => setTimeout(ok, 500));
           try {
             await page.keyboard.press(i % 2 ? 'Escape' : 'Space');
-          } catch { return; }  // the page is gone: the game ended
+          } catch {
+            // The page is gone (the game ended), or the browser was slow to
+            // answer on a busy machine: then the next press.
+          }
         }
       })();
     },
