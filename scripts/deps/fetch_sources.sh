@@ -13,6 +13,10 @@ set -euo pipefail
 cache="${TM_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tidemarrow-deps}"
 state="$cache/apt"
 mkdir -p "$state/lists/partial" "$state/archives/partial" "$state/etc/sources.list.d" "$cache/src"
+# One fetch at a time per cache: two builds started together (the Windows and
+# the web one, or two checkouts) share the apt state and the unpacked trees.
+exec 9>"$state/.lock"
+flock 9
 
 # deb-src entries from the system's enabled deb entries.
 list="$state/etc/sources.list.d/tidemarrow-src.sources"
