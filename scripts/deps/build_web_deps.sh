@@ -31,8 +31,8 @@ for line in "${srcs[@]}"; do
   ver[$p]="$v"
 done
 
-emver="$(emcc --version 2>/dev/null | head -1)"
-key="$( (echo "$emver"; cmake --version | head -1; ninja --version
+emver="$(emcc --version 2>/dev/null | sed -n 1p)"
+key="$( (echo "$emver"; cmake --version | sed -n 1p; ninja --version
   for p in freetype harfbuzz libsdl2 libsdl2-ttf; do echo "$p ${ver[$p]}"; done
   cat "$0" "$here/web_env.sh") | sha256sum | cut -c1-16)"
 prefix="$cache/emscripten-$key"
@@ -94,27 +94,36 @@ fail() { # name stage
   echo "build_web_deps: $1 failed to $2 (log: $work/$1.log)" >&2
   exit 1
 }
-# A step run in the background; its process is remembered so a failure
-# elsewhere can stop it.
-declare -a bg=()
+# Steps run in the background, by process id: the first to fail stops the
+# others, and the script fails.
+declare -A running=()
+spawn() { # what command...
+  local what="$1"
+  shift
+  "$@" &
+  running[$!]="$what"
+}
 kill_tree() {
   local child
   for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do kill_tree "$child"; done
   kill "$1" 2>/dev/null || true
 }
-stop_all() {
+wait_all() {
   local pid
-  for pid in "${bg[@]}"; do kill_tree "$pid"; done
-}
-await() { # pid what
-  if ! wait "$1"; then
-    stop_all
-    echo "build_web_deps: $2 failed; nothing installed" >&2
-    exit 1
-  fi
+  while [ ${#running[@]} -gt 0 ]; do
+    if wait -n -p pid "${!running[@]}"; then
+      unset "running[$pid]"
+    else
+      echo "build_web_deps: ${running[$pid]} failed; nothing installed" >&2
+      unset "running[$pid]"
+      for pid in "${!running[@]}"; do kill_tree "$pid"; done
+      wait
+      exit 1
+    fi
+  done
 }
 
-(
+fonts() {
   step freetype "${dir[freetype]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   # HarfBuzz: only the library and its FreeType functions (no subsetter, tools,
@@ -122,23 +131,17 @@ await() { # pid what
   step harfbuzz "${dir[harfbuzz]}" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF \
     -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_GRAPHITE2=OFF \
     -DFREETYPE_LIBRARY="$work/prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$work/prefix/include/freetype2"
-) &
-fonts=$!
-bg+=("$fonts")
+}
+spawn "FreeType/HarfBuzz" fonts
 # SDL2 with what the game uses: video (the canvas as the window's surface),
 # events, audio, joystick and game controller, timers. Left out: the renderer
 # (the game draws into the window surface and turns framebuffer acceleration
 # off), haptic, sensors, power, locale, misc, filesystem; GLES with the
 # renderer.
-(
-  step sdl2 "${dir[libsdl2]}" -DSDL_THREADS=OFF -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-    -DSDL_RENDER=OFF -DSDL_OPENGLES=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-    -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF
-) &
-sdl=$!
-bg+=("$sdl")
-await "$fonts" "FreeType/HarfBuzz"
-await "$sdl" "SDL2"
+spawn SDL2 step sdl2 "${dir[libsdl2]}" -DSDL_THREADS=OFF -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+  -DSDL_RENDER=OFF -DSDL_OPENGLES=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
+  -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF
+wait_all
 step sdl2_ttf "${dir[libsdl2-ttf]}" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON \
   -Dharfbuzz_LIBRARY="$work/prefix/lib/libharfbuzz.a" -Dharfbuzz_INCLUDE_PATH="$work/prefix/include/harfbuzz" \
   -DSDL2_DIR="$work/prefix/lib/cmake/SDL2" -DFREETYPE_LIBRARY="$work/prefix/lib/libfreetype.a" \

@@ -67,21 +67,33 @@ build() { # name source-dir cmake-options...
   cmake --install "$work/build/$name" >>"$log" 2>&1 || fail "$name" install
   echo "build_win_deps: $name: configure $((t1 - t0)) s, build $((t2 - t1)) s, install $((SECONDS - t2)) s" >&2
 }
-# A step run in the background; its process is remembered so a failure
-# elsewhere can stop it.
-declare -a bg=()
+# Steps run in the background, by process id: the first to fail stops the
+# others, and the script fails.
+declare -A running=()
+spawn() { # what command...
+  local what="$1"
+  shift
+  "$@" &
+  running[$!]="$what"
+}
 kill_tree() {
   local child
   for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do kill_tree "$child"; done
   kill "$1" 2>/dev/null || true
 }
-await() { # pid what
-  if ! wait "$1"; then
-    local pid
-    for pid in "${bg[@]}"; do kill_tree "$pid"; done
-    echo "build_win_deps: $2 failed; the prefix is not marked complete" >&2
-    exit 1
-  fi
+wait_all() {
+  local pid
+  while [ ${#running[@]} -gt 0 ]; do
+    if wait -n -p pid "${!running[@]}"; then
+      unset "running[$pid]"
+    else
+      echo "build_win_deps: ${running[$pid]} failed; the prefix is not marked complete" >&2
+      unset "running[$pid]"
+      for pid in "${!running[@]}"; do kill_tree "$pid"; done
+      wait
+      exit 1
+    fi
+  done
 }
 
 # zlib and libpng: static, linked into SDL2_image.dll. Debian's zlib source
@@ -110,14 +122,12 @@ Cflags: -I\${includedir}
 PC
   echo "build_win_deps: zlib built in $((SECONDS - t0)) s" >&2
 }
-(
+png() {
   zlib
   build libpng "$(src libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
     -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$stage/lib/libz.a" -DZLIB_INCLUDE_DIR="$stage/include"
-) &
-png=$!
-bg+=("$png")
-(
+}
+fonts() {
   # FreeType: static, linked into SDL2_ttf.dll; only what TrueType fonts need.
   build freetype "$(src freetype)" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON \
     -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
@@ -130,45 +140,30 @@ bg+=("$png")
     -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
     -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_GRAPHITE2=OFF -DHB_HAVE_UNISCRIBE=OFF -DHB_HAVE_GDI=OFF \
     -DHB_HAVE_DIRECTWRITE=OFF
-) &
-fonts=$!
-bg+=("$fonts")
+}
+spawn "zlib/libpng" png
+spawn "FreeType/HarfBuzz" fonts
 # SDL2: the DLL, without the parts the game does not use. No renderer: the game
 # draws into the window's surface with framebuffer acceleration turned off,
 # which on Windows is GDI's. The joystick drivers (HIDAPI among them) and
 # haptic stay as they are.
-(
-  build sdl2 "$(src libsdl2)" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
-    -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_DISKAUDIO=OFF \
-    -DSDL_RENDER=OFF -DSDL2_DISABLE_SDL2MAIN=OFF
-) &
-sdl=$!
-bg+=("$sdl")
-await "$sdl" SDL2
-await "$fonts" "FreeType/HarfBuzz"
-(
-  build sdl2_ttf "$(src libsdl2-ttf)" -DBUILD_SHARED_LIBS=ON -DSDL2TTF_SAMPLES=OFF \
-    -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -Dharfbuzz_LIBRARY="$stage/lib/libharfbuzz.a" \
-    -Dharfbuzz_INCLUDE_PATH="$stage/include/harfbuzz" -Dharfbuzz_LINK_LIBRARIES="$stage/lib/libfreetype.a"
-) &
-ttf=$!
-bg+=("$ttf")
-await "$png" "zlib/libpng"
-(
-  build sdl2_image "$(src libsdl2-image)" -DBUILD_SHARED_LIBS=ON -DSDL2IMAGE_SAMPLES=OFF \
-    -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF \
-    -DSDL2IMAGE_BACKEND_WIC=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=ON \
-    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF \
-    -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
-    -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF \
-    -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
-    -DPNG_LIBRARY="$stage/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$stage/include" \
-    -DZLIB_LIBRARY="$stage/lib/libz.a" -DZLIB_INCLUDE_DIR="$stage/include"
-) &
-img=$!
-bg+=("$img")
-await "$ttf" SDL2_ttf
-await "$img" SDL2_image
+spawn SDL2 build sdl2 "$(src libsdl2)" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
+  -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_DISKAUDIO=OFF \
+  -DSDL_RENDER=OFF -DSDL2_DISABLE_SDL2MAIN=OFF
+wait_all
+spawn SDL2_ttf build sdl2_ttf "$(src libsdl2-ttf)" -DBUILD_SHARED_LIBS=ON -DSDL2TTF_SAMPLES=OFF \
+  -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -Dharfbuzz_LIBRARY="$stage/lib/libharfbuzz.a" \
+  -Dharfbuzz_INCLUDE_PATH="$stage/include/harfbuzz" -Dharfbuzz_LINK_LIBRARIES="$stage/lib/libfreetype.a"
+spawn SDL2_image build sdl2_image "$(src libsdl2-image)" -DBUILD_SHARED_LIBS=ON -DSDL2IMAGE_SAMPLES=OFF \
+  -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF \
+  -DSDL2IMAGE_BACKEND_WIC=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=ON \
+  -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF \
+  -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
+  -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_TIF=OFF \
+  -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
+  -DPNG_LIBRARY="$stage/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$stage/include" \
+  -DZLIB_LIBRARY="$stage/lib/libz.a" -DZLIB_INCLUDE_DIR="$stage/include"
+wait_all
 
 # The licence of every library the DLLs carry, for the zip.
 mkdir -p "$stage/licenses"
