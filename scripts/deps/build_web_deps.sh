@@ -133,14 +133,10 @@ fonts() {
     -DFREETYPE_LIBRARY="$work/prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$work/prefix/include/freetype2"
 }
 spawn "FreeType/HarfBuzz" fonts
-# SDL2 with what the game uses: video (the canvas as the window's surface),
-# events, audio, joystick and game controller, timers. Left out: the renderer
-# (the game draws into the window surface and turns framebuffer acceleration
-# off), haptic, sensors, power, locale, misc, filesystem; GLES with the
-# renderer.
-spawn SDL2 step sdl2 "${dir[libsdl2]}" -DSDL_THREADS=OFF -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
-  -DSDL_RENDER=OFF -DSDL_OPENGLES=OFF -DSDL_HAPTIC=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF \
-  -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_FILESYSTEM=OFF
+# SDL2 as before. (Built without the renderer, haptic, sensors, power,
+# locale, misc and filesystem it passed the demos and canvases but one page
+# test timed out; left whole until that is understood.)
+spawn SDL2 step sdl2 "${dir[libsdl2]}" -DSDL_THREADS=OFF -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
 wait_all
 step sdl2_ttf "${dir[libsdl2-ttf]}" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON \
   -Dharfbuzz_LIBRARY="$work/prefix/lib/libharfbuzz.a" -Dharfbuzz_INCLUDE_PATH="$work/prefix/include/harfbuzz" \
