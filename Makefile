@@ -144,6 +144,17 @@ windows-check: windows
 	tests/windows/wine_check.sh $(WIN_BUILD) $(BUILD) \
 	  Tidemarrow-$$(sed -n 's/^project(tidemarrow VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip
 
+# Both cross builds' libraries at once, into the cache make windows and make
+# web reuse: cold, they overlap well (much of the web's is configure checks,
+# one core each).
+.PHONY: cross-deps
+cross-deps:
+	@scripts/web/setup.sh
+	@scripts/windows/setup.sh
+	scripts/deps/build_web_deps.sh >/dev/null & web=$$!; \
+	scripts/deps/build_win_deps.sh >/dev/null; win=$$?; \
+	wait $$web && [ $$win -eq 0 ]
+
 # The web version (build-web/: a folder of static files): make web builds it,
 # make web-serve serves it on 127.0.0.1:$(WEB_PORT), make web-check builds it
 # and tests it in the system's Chromium (not yet part of make check).

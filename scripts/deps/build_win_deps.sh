@@ -25,6 +25,7 @@ src() { awk -v p="$1" '$1 == p { print $3 }' <<<"$sources"; }
 key="$({
   x86_64-w64-mingw32-gcc-posix --version | head -1
   cmake --version | head -1
+  ninja --version
   awk '{ print $1, $2 }' <<<"$sources"
   cat "$0" "$toolchain"
 } | sha256sum | cut -c1-16)"
@@ -39,43 +40,76 @@ rm -rf "$work" "$prefix"
 mkdir -p "$work/build"
 # Installed in place: the libraries' pkg-config and CMake files name it.
 stage="$prefix"
-log="$work/build.log"
-echo "build_win_deps: building the Windows libraries into $prefix (log: $log)" >&2
+echo "build_win_deps: building the Windows libraries into $prefix (logs: $work/*.log)" >&2
+t_start=$SECONDS
 
-common=(-G "Unix Makefiles" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+# Independent libraries build side by side (configure checks run on one core):
+# zlib then libpng, FreeType then HarfBuzz, and SDL2; then SDL2_ttf and
+# SDL2_image together. Each step logs to $work/<step>.log.
+common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
   -DCMAKE_INSTALL_PREFIX="$stage" -DCMAKE_PREFIX_PATH="$stage" -DTM_WIN_DEPS="$stage"
   -DCMAKE_C_FLAGS="-O2" -DCMAKE_SHARED_LINKER_FLAGS="-static-libgcc"
   -DCMAKE_POSITION_INDEPENDENT_CODE=ON -Wno-dev)
 
+fail() { # name stage
+  tail -n 40 "$work/$1.log" >&2
+  echo "build_win_deps: $1 failed to $2 (log: $work/$1.log)" >&2
+  exit 1
+}
 build() { # name source-dir cmake-options...
   local name="$1" dir="$2"
   shift 2
-  local t0=$SECONDS
-  {
-    cmake -S "$dir" -B "$work/build/$name" "${common[@]}" "$@"
-    cmake --build "$work/build/$name" -j "$jobs"
-    cmake --install "$work/build/$name"
-  } >>"$log" 2>&1 || {
-    tail -n 40 "$log" >&2
-    echo "build_win_deps: $name failed (log: $log)" >&2
-    exit 1
-  }
-  echo "build_win_deps: $name built in $((SECONDS - t0)) s" >&2
+  local log="$work/$name.log" t0=$SECONDS t1 t2
+  cmake -S "$dir" -B "$work/build/$name" "${common[@]}" "$@" >"$log" 2>&1 || fail "$name" configure
+  t1=$SECONDS
+  cmake --build "$work/build/$name" -j "$jobs" >>"$log" 2>&1 || fail "$name" build
+  t2=$SECONDS
+  cmake --install "$work/build/$name" >>"$log" 2>&1 || fail "$name" install
+  echo "build_win_deps: $name: configure $((t1 - t0)) s, build $((t2 - t1)) s, install $((SECONDS - t2)) s" >&2
+}
+# Steps run in the background, by process id: the first to fail stops the
+# others, and the script fails.
+declare -A running=()
+spawn() { # what command...
+  local what="$1"
+  shift
+  "$@" &
+  running[$!]="$what"
+}
+kill_tree() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do kill_tree "$child"; done
+  kill "$1" 2>/dev/null || true
+}
+wait_all() {
+  local pid
+  while [ ${#running[@]} -gt 0 ]; do
+    if wait -n -p pid "${!running[@]}"; then
+      unset "running[$pid]"
+    else
+      echo "build_win_deps: ${running[$pid]} failed; the prefix is not marked complete" >&2
+      unset "running[$pid]"
+      for pid in "${!running[@]}"; do kill_tree "$pid"; done
+      wait
+      exit 1
+    fi
+  done
 }
 
 # zlib and libpng: static, linked into SDL2_image.dll. Debian's zlib source
 # lacks the DLL's resource file, so only the static library is built.
-t0=$SECONDS
-{
-  cmake -S "$(src zlib)" -B "$work/build/zlib" "${common[@]}"
-  cmake --build "$work/build/zlib" -j "$jobs" --target zlibstatic
-} >>"$log" 2>&1 || { tail -n 40 "$log" >&2; echo "build_win_deps: zlib failed" >&2; exit 1; }
-mkdir -p "$stage/lib" "$stage/include"
-cp "$work/build/zlib/libzlibstatic.a" "$stage/lib/libz.a"
-cp "$(src zlib)/zlib.h" "$work/build/zlib/zconf.h" "$stage/include/"
-mkdir -p "$stage/lib/pkgconfig"
-zlib_version=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$stage/include/zlib.h")
-cat >"$stage/lib/pkgconfig/zlib.pc" <<PC
+zlib() {
+  local t0=$SECONDS
+  {
+    cmake -S "$(src zlib)" -B "$work/build/zlib" "${common[@]}"
+    cmake --build "$work/build/zlib" -j "$jobs" --target zlibstatic
+  } >"$work/zlib.log" 2>&1 || fail zlib build
+  mkdir -p "$stage/lib/pkgconfig" "$stage/include"
+  cp "$work/build/zlib/libzlibstatic.a" "$stage/lib/libz.a"
+  cp "$(src zlib)/zlib.h" "$work/build/zlib/zconf.h" "$stage/include/"
+  local zlib_version
+  zlib_version=$(sed -n 's/^#define ZLIB_VERSION "\(.*\)"/\1/p' "$stage/include/zlib.h")
+  cat >"$stage/lib/pkgconfig/zlib.pc" <<PC
 prefix=$stage
 libdir=\${prefix}/lib
 includedir=\${prefix}/include
@@ -86,29 +120,41 @@ Version: $zlib_version
 Libs: -L\${libdir} -lz
 Cflags: -I\${includedir}
 PC
-echo "build_win_deps: zlib built in $((SECONDS - t0)) s" >&2
-build libpng "$(src libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
-  -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$stage/lib/libz.a" -DZLIB_INCLUDE_DIR="$stage/include"
-# FreeType: static, linked into SDL2_ttf.dll; only what TrueType fonts need.
-build freetype "$(src freetype)" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON \
-  -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-# HarfBuzz: static, linked into SDL2_ttf.dll, which shapes text with it as
-# Debian's SDL2_ttf does (the glyphs then sit where they sit on Linux). Only
-# the library and its FreeType functions: no subsetter, no tools, no glib/ICU.
-# Its locks are Windows' own (no pthreads), so the DLL needs no winpthread DLL.
-build harfbuzz "$(src harfbuzz)" -DBUILD_SHARED_LIBS=OFF -DHB_HAVE_FREETYPE=ON \
-  -DCMAKE_DISABLE_FIND_PACKAGE_Threads=ON \
-  -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
-  -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_GRAPHITE2=OFF -DHB_HAVE_UNISCRIBE=OFF -DHB_HAVE_GDI=OFF \
-  -DHB_HAVE_DIRECTWRITE=OFF
-# SDL2: the DLL, without the parts the game does not use.
-build sdl2 "$(src libsdl2)" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
+  echo "build_win_deps: zlib built in $((SECONDS - t0)) s" >&2
+}
+png() {
+  zlib
+  build libpng "$(src libpng1.6)" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF \
+    -DPNG_EXECUTABLES=OFF -DZLIB_LIBRARY="$stage/lib/libz.a" -DZLIB_INCLUDE_DIR="$stage/include"
+}
+fonts() {
+  # FreeType: static, linked into SDL2_ttf.dll; only what TrueType fonts need.
+  build freetype "$(src freetype)" -DBUILD_SHARED_LIBS=OFF -DFT_DISABLE_ZLIB=ON \
+    -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  # HarfBuzz: static, linked into SDL2_ttf.dll, which shapes text with it as
+  # Debian's SDL2_ttf does (the glyphs then sit where they sit on Linux). Only
+  # the library and its FreeType functions: no subsetter, no tools, no glib/ICU.
+  # Its locks are Windows' own (no pthreads), so the DLL needs no winpthread DLL.
+  build harfbuzz "$(src harfbuzz)" -DBUILD_SHARED_LIBS=OFF -DHB_HAVE_FREETYPE=ON \
+    -DCMAKE_DISABLE_FIND_PACKAGE_Threads=ON \
+    -DHB_BUILD_SUBSET=OFF -DHB_BUILD_UTILS=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF \
+    -DHB_HAVE_GOBJECT=OFF -DHB_HAVE_GRAPHITE2=OFF -DHB_HAVE_UNISCRIBE=OFF -DHB_HAVE_GDI=OFF \
+    -DHB_HAVE_DIRECTWRITE=OFF
+}
+spawn "zlib/libpng" png
+spawn "FreeType/HarfBuzz" fonts
+# SDL2: the DLL, without the parts the game does not use. No renderer: the game
+# draws into the window's surface with framebuffer acceleration turned off,
+# which on Windows is GDI's. The joystick drivers (HIDAPI among them) and
+# haptic stay as they are.
+spawn SDL2 build sdl2 "$(src libsdl2)" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
   -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_DISKAUDIO=OFF \
-  -DSDL2_DISABLE_SDL2MAIN=OFF
-build sdl2_ttf "$(src libsdl2-ttf)" -DBUILD_SHARED_LIBS=ON -DSDL2TTF_SAMPLES=OFF \
+  -DSDL_RENDER=OFF -DSDL2_DISABLE_SDL2MAIN=OFF
+wait_all
+spawn SDL2_ttf build sdl2_ttf "$(src libsdl2-ttf)" -DBUILD_SHARED_LIBS=ON -DSDL2TTF_SAMPLES=OFF \
   -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -Dharfbuzz_LIBRARY="$stage/lib/libharfbuzz.a" \
   -Dharfbuzz_INCLUDE_PATH="$stage/include/harfbuzz" -Dharfbuzz_LINK_LIBRARIES="$stage/lib/libfreetype.a"
-build sdl2_image "$(src libsdl2-image)" -DBUILD_SHARED_LIBS=ON -DSDL2IMAGE_SAMPLES=OFF \
+spawn SDL2_image build sdl2_image "$(src libsdl2-image)" -DBUILD_SHARED_LIBS=ON -DSDL2IMAGE_SAMPLES=OFF \
   -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF \
   -DSDL2IMAGE_BACKEND_WIC=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_PNG_SAVE=ON \
   -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF \
@@ -117,6 +163,7 @@ build sdl2_image "$(src libsdl2-image)" -DBUILD_SHARED_LIBS=ON -DSDL2IMAGE_SAMPL
   -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
   -DPNG_LIBRARY="$stage/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$stage/include" \
   -DZLIB_LIBRARY="$stage/lib/libz.a" -DZLIB_INCLUDE_DIR="$stage/include"
+wait_all
 
 # The licence of every library the DLLs carry, for the zip.
 mkdir -p "$stage/licenses"
@@ -132,4 +179,5 @@ awk '{ print $1, $2 }' <<<"$sources" >"$stage/versions.txt"
 
 touch "$prefix/.complete"
 rm -rf "$work"
+echo "build_win_deps: done in $((SECONDS - t_start)) s" >&2
 echo "$prefix"

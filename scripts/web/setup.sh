@@ -8,6 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 packages=(emscripten node-acorn chromium imagemagick dpkg-dev python3 cmake make)
+packages+=(ninja-build)  # the libraries build with Ninja
 # A Node.js from elsewhere (with its own npm) is kept; Debian's otherwise.
 command -v node >/dev/null || packages+=(nodejs)
 command -v npm >/dev/null || packages+=(npm)
