@@ -59,31 +59,27 @@ new_run() {
   cp -r "$native/graphics" "$native/sounds" "$native/fonts" "$work/$1/"
 }
 
-# Runs the Windows and the Linux game with the same arguments, side by side,
-# each in its own copy of folder $1, and records exit code, output and error
-# lines (the console's CR LF line ends made LF).
+# Runs the Windows and the Linux game with the same arguments, each in its own
+# copy of folder $1, and records exit code, output and error lines (the
+# console's CR LF line ends made LF).
 both() {
   local dir=$1
   shift
-  local system pids=()
+  local code
   for system in win linux; do
     rm -rf "$work/$dir.$system"
     cp -r "$work/$dir" "$work/$dir.$system"
-    (
-      code=0
-      if [ $system = win ]; then
-        (cd "$work/$dir.$system" && wine "$exe" "$@") >"$work/$dir.$system.out" 2>"$work/$dir.$system.err" || code=$?
-      else
-        (cd "$work/$dir.$system" && HOME="$work/home" XDG_DATA_HOME="$work/home/data" \
-          XDG_CONFIG_HOME="$work/home/config" "$linux" "$@") \
-          >"$work/$dir.$system.out" 2>"$work/$dir.$system.err" || code=$?
-      fi
-      echo "$code" >"$work/$dir.$system.code"
-      sed -i 's/\r$//' "$work/$dir.$system.out" "$work/$dir.$system.err"
-    ) &
-    pids+=($!)
+    code=0
+    if [ $system = win ]; then
+      (cd "$work/$dir.$system" && wine "$exe" "$@") >"$work/$dir.$system.out" 2>"$work/$dir.$system.err" || code=$?
+    else
+      (cd "$work/$dir.$system" && HOME="$work/home" XDG_DATA_HOME="$work/home/data" \
+        XDG_CONFIG_HOME="$work/home/config" "$linux" "$@") \
+        >"$work/$dir.$system.out" 2>"$work/$dir.$system.err" || code=$?
+    fi
+    echo "$code" >"$work/$dir.$system.code"
+    sed -i 's/\r$//' "$work/$dir.$system.out" "$work/$dir.$system.err"
   done
-  wait "${pids[@]}"
 }
 
 # True when file $2 (relative to the run folder $1) is the same on both.
@@ -109,37 +105,23 @@ same_answers() {
 }
 
 # --- The committed demos replay headless to their expected traces. -----------
-# The replays go on side by side (each in a run folder of its own); their
-# results are told one after the other, in the demos' order.
-replays=() pids=()
+new_run demo
 for demo in "$src"/demos/*.demo; do
   name=$(basename "$demo" .demo)
-  new_run "demo_$name"
-  cp "$demo" "$work/demo_$name/"
+  cp "$demo" "$work/demo/"
   gzip -dc "$src/demos/$name.expected.jsonl.gz" >"$work/$name.expected.jsonl"
-  (
-    code=0
-    (cd "$work/demo_$name" && wine "$exe" --headless --replay "$name.demo" --trace "$name.jsonl") \
-      >"$work/$name.out" 2>&1 || code=$?
-    echo "$code" >"$work/$name.code"
-  ) &
-  replays+=("$name") pids+=($!)
-done
-wait "${pids[@]}"
-for name in "${replays[@]}"; do
-  if [ "$(cat "$work/$name.code")" = 0 ] && cmp -s "$work/$name.expected.jsonl" "$work/demo_$name/$name.jsonl"; then
+  if (cd "$work/demo" && wine "$exe" --headless --replay "$name.demo" --trace "$name.jsonl") \
+    >"$work/$name.out" 2>&1 && cmp -s "$work/$name.expected.jsonl" "$work/demo/$name.jsonl"; then
     pass "demo $name replays to its expected trace ($(wc -l <"$work/$name.expected.jsonl") passes)"
   else
     fail "demo $name"
     cat "$work/$name.out"
-    cmp "$work/$name.expected.jsonl" "$work/demo_$name/$name.jsonl" 2>&1 | head -3 || true
+    cmp "$work/$name.expected.jsonl" "$work/demo/$name.jsonl" 2>&1 | head -3 || true
   fi
 done
 
 # --- A scripted game: the same trace and screenshots. --------------------------
-# Both games go on side by side, each in folders of its own.
-scripts=(lose_level_1 win_level_1) pids=()
-for script in "${scripts[@]}"; do
+for script in lose_level_1 win_level_1; do
   seed=$(sed -n 's/^# seed: *//p' "$src/demos/$script.script")
   new_run "game_$script"
   cp "$src/demos/$script.script" "$work/game_$script/keys"
@@ -147,11 +129,7 @@ for script in "${scripts[@]}"; do
   last=40000ms
   [ "$script" = win_level_1 ] && last=500
   both "game_$script" --headless --seed "${seed:-1}" --script keys --trace trace.jsonl \
-    --screenshot 1:a.png --screenshot 200:b.png --screenshot 9000ms:c.png --screenshot "$last:d.png" &
-  pids+=($!)
-done
-wait "${pids[@]}"
-for script in "${scripts[@]}"; do
+    --screenshot 1:a.png --screenshot 200:b.png --screenshot 9000ms:c.png --screenshot "$last:d.png"
   ok=0
   same_answers "game_$script" || ok=1
   for f in trace.jsonl a.png b.png c.png d.png highscores.dat; do same_file "game_$script" "$f" || ok=1; done
