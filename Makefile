@@ -45,14 +45,20 @@ check-format:
 unit-tests: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The sanitizer build: -O2 as RelWithDebInfo, with -g1 (functions and line
+# tables: what the sanitizers' reports name) instead of full debug information,
+# which costs compile and link time. Its tree leaves out the window tests'
+# helpers (tests/CMakeLists.txt): -LE window runs none of them.
+ASAN_CMAKE = cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTM_SANITIZE=ON \
+	  -DTM_BENCH=OFF -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 asan-tests:
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTM_SANITIZE=ON -DTM_BENCH=OFF
+	$(ASAN_CMAKE)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -LE window
 
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTM_FUZZ=ON -DTM_TESTS=OFF -DTM_BENCH=OFF
-	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tm_fuzzers
 	scripts/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # CI's fuzz stage: every target for FUZZ_SHORT_SECONDS (the long runs are
@@ -75,8 +81,7 @@ bench: build
 # the few-game version CI runs.
 SOAK_GAMES ?= 1000
 SOAK_SEED ?=
-SOAK_ASAN = cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTM_SANITIZE=ON \
-	  -DTM_BENCH=OFF && cmake --build $(ASAN_BUILD) -j $(JOBS) --target tidemarrow tm_assets tm_fonts
+SOAK_ASAN = $(ASAN_CMAKE) && cmake --build $(ASAN_BUILD) -j $(JOBS) --target tidemarrow tm_assets tm_fonts
 soak: build
 	$(SOAK_ASAN)
 	@mkdir -p $(BUILD)/figures

@@ -14,12 +14,14 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -185,6 +187,15 @@ struct Baseline {
   std::string problem;                               // why there is no baseline
 };
 
+// How a trace's "sounds" list starts a sound: "[ID,". (Built by appending:
+// GCC 12 warns falsely, -Wrestrict, about "[" + std::to_string(id) here.)
+std::string sound_start(int id) {
+  std::string start = "[";
+  start += std::to_string(id);
+  start += ',';
+  return start;
+}
+
 void find_needs(Baseline& b) {
   b.need_pass.clear();
   auto first = [&](Need need, const std::function<bool(const std::string&)>& test) {
@@ -233,8 +244,7 @@ void find_needs(Baseline& b) {
   for (size_t i = 0; i < b.trace.size(); ++i) {
     const std::string sounds = flow::json_value(b.trace[i], "sounds");
     for (int id = 0; id < data_files::sound_count; ++id) {
-      if (b.sound_pass[id] == 0 &&
-          sounds.find("[" + std::to_string(id) + ",") != std::string::npos) {
+      if (b.sound_pass[id] == 0 && sounds.find(sound_start(id)) != std::string::npos) {
         b.sound_pass[id] = static_cast<int>(i) + 1;
       }
     }
@@ -281,8 +291,104 @@ Baseline make_baseline() {
   return b;
 }
 
+// --- The undamaged game, shared by the test processes ---------------------------------------
+// ctest runs each test of this file in a process of its own, and each needs the
+// same undamaged game (the autopilot's game, then the built game replaying its
+// keys): the first process to get there plays it and keeps it in the build
+// folder; the others read it back. It is kept under the identity (inode, size,
+// time of change) of this test program, the built game and every data file it
+// reads, so that a rebuilt program or regenerated data plays it anew. A
+// baseline that failed is not kept: every process then plays and reports it.
+
+// "inode size mtime" of each file, one a line; "" when one is missing.
+std::string identity(const std::vector<fs::path>& files) {
+  std::string out;
+  for (const fs::path& file : files) {
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return "";
+    out += file.string() + " " + std::to_string(st.st_ino) + " " + std::to_string(st.st_size) +
+           " " + std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) +
+           "\n";
+  }
+  return out;
+}
+
+std::string baseline_key() {
+  const fs::path build(TM_BUILD_DIR);
+  std::vector<fs::path> files = {fs::path("/proc/self/exe"), build / "tidemarrow"};
+  std::error_code error;
+  for (const char* sub : {"graphics", "sounds", "fonts"}) {
+    std::vector<fs::path> in_sub;
+    for (const auto& entry : fs::recursive_directory_iterator(build / sub, error)) {
+      in_sub.push_back(entry.path());
+    }
+    if (error) return "";
+    std::sort(in_sub.begin(), in_sub.end());
+    files.insert(files.end(), in_sub.begin(), in_sub.end());
+  }
+  return identity(files);
+}
+
+// The kept form: the key's size and the key, the limit in milliseconds, the
+// keys' size and the keys, then the trace, one pass a line.
+std::string encode(const std::string& key, const Baseline& b) {
+  std::ostringstream out;
+  out << key.size() << "\n"
+      << key << std::chrono::duration_cast<std::chrono::milliseconds>(b.limit).count() << "\n"
+      << b.keys.size() << "\n"
+      << b.keys;
+  for (const std::string& line : b.trace) out << line << "\n";
+  return out.str();
+}
+
+// The kept baseline, when it was kept under `key`.
+bool decode(const std::string& kept, const std::string& key, Baseline* b) {
+  std::istringstream in(kept);
+  size_t size = 0;
+  if (!(in >> size) || in.get() != '\n' || size != key.size()) return false;
+  std::string stored(size, '\0');
+  if (!in.read(stored.data(), static_cast<std::streamsize>(size)) || stored != key) return false;
+  long long limit_ms = 0;
+  if (!(in >> limit_ms) || in.get() != '\n' || !(in >> size) || in.get() != '\n') return false;
+  if (size > kept.size()) return false;
+  b->keys.assign(size, '\0');
+  if (!in.read(b->keys.data(), static_cast<std::streamsize>(size))) return false;
+  b->trace.clear();
+  for (std::string line; std::getline(in, line);) b->trace.push_back(line);
+  b->limit = std::chrono::milliseconds(limit_ms);
+  find_needs(*b);
+  return b->game_over_pass > 0;
+}
+
+Baseline shared_baseline() {
+  const std::string key = baseline_key();
+  if (key.empty()) return make_baseline();
+  const fs::path kept = fs::path(TM_BUILD_DIR) / "tests" / "bad_files_baseline.txt";
+  // One process at a time plays or reads it.
+  const int lock = ::open((kept.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (lock < 0) return make_baseline();
+  while (::flock(lock, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  Baseline b;
+  if (!decode(flow::read_file(kept), key, &b)) {
+    b = make_baseline();
+    if (b.problem.empty()) {
+      const fs::path part = kept.string() + ".part";
+      std::error_code ignored;
+      fs::remove(part, ignored);
+      {
+        std::ofstream out(part, std::ios::binary);
+        out << encode(key, b);
+      }
+      fs::rename(part, kept, ignored);
+    }
+  }
+  ::close(lock);  // lets the lock go
+  return b;
+}
+
 const Baseline& baseline() {
-  static const Baseline b = make_baseline();
+  static const Baseline b = shared_baseline();
   return b;
 }
 

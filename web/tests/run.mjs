@@ -36,22 +36,27 @@ const run = (query, options) => runPage(browser, base, query, problems, options)
 
 const only = opts.only;
 
-// --- Demos: the trace byte for byte ------------------------------------------
-if (!only || only === 'demos') {
-  for (const file of fs.readdirSync(demos).filter((f) => f.endsWith('.demo')).sort()) {
-    const name = path.basename(file, '.demo');
-    const expected = zlib.gunzipSync(fs.readFileSync(path.join(demos, `${name}.expected.jsonl.gz`))).toString();
-    const { trace, code } = await run(`?replay=demos/${file}&trace=1`);
-    const got = trace.map((l) => l + '\n').join('');
-    if (got !== expected) {
-      const e = expected.split('\n'), g = got.split('\n');
-      let i = 0;
-      while (i < e.length && e[i] === g[i]) i++;
-      console.log(`  ${name}: first difference at pass ${i + 1} (${g.length - 1} passes, ${e.length - 1} expected)`);
-      console.log(`  expected: ${(e[i] || '').slice(0, 300)}\n  got:      ${(g[i] || '').slice(0, 300)}`);
-    }
-    check(got === expected && code === 0, `demo ${name}: ${trace.length} passes, exit ${code}`);
+// --- Demos: the trace byte for byte, and the canvas -----------------------------
+// Each page plays in the browser's real time and the machine mostly waits on
+// it: the demos and the canvas runs go on side by side, each in its own page,
+// and their results are told in the order they were always told. A replay's
+// trace and a scripted run's passes do not depend on how fast the page runs
+// (the keys are tied to passes); the checks below that time the page (the
+// high-score game, the page's controls) still run one page at a time.
+async function demoCheck(file) {
+  const name = path.basename(file, '.demo');
+  const expected = zlib.gunzipSync(fs.readFileSync(path.join(demos, `${name}.expected.jsonl.gz`))).toString();
+  const { trace, code } = await run(`?replay=demos/${file}&trace=1`);
+  const got = trace.map((l) => l + '\n').join('');
+  const lines = [];
+  if (got !== expected) {
+    const e = expected.split('\n'), g = got.split('\n');
+    let i = 0;
+    while (i < e.length && e[i] === g[i]) i++;
+    lines.push(`  ${name}: first difference at pass ${i + 1} (${g.length - 1} passes, ${e.length - 1} expected)`);
+    lines.push(`  expected: ${(e[i] || '').slice(0, 300)}\n  got:      ${(g[i] || '').slice(0, 300)}`);
   }
+  return { lines, ok: got === expected && code === 0, what: `demo ${name}: ${trace.length} passes, exit ${code}` };
 }
 
 // The seed of a key script ("# seed: N").
@@ -68,31 +73,53 @@ function nativeRun(args) {
   return { dir, code: r.status, stderr: r.stderr };
 }
 
-// --- The canvas against the native screenshot ----------------------------------
-if (!only || only === 'canvas') {
-  const scriptName = 'win_level_1.script';
-  const script = path.join(demos, scriptName);
-  const seed = seedOf(script);
-  // The story, level 1 under way, and late in the level.
-  for (const n of [2, 60, 300]) {
-    const shot = path.join(work, `shot-${n}.png`);
-    const nat = nativeRun(['--seed', seed, '--script', script, '--screenshot', `${n}:${shot}`, '--max-frames', String(n)]);
-    const expected = execFileSync('convert', [shot, '-depth', '8', 'rgba:-'], { maxBuffer: 1 << 24 });
-    const { code, page } = await run(`?seed=${seed}&script=demos/${scriptName}&max-frames=${n}`, { keepOpen: true });
-    const got = Buffer.from(await page.evaluate(() => {
-      const c = document.getElementById('canvas');
-      return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
-    }));
-    const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-    await page.close();
-    let differing = 0;
-    if (got.length === expected.length) {
-      for (let i = 0; i < got.length; i += 4) {
-        if (got[i] !== expected[i] || got[i + 1] !== expected[i + 1] || got[i + 2] !== expected[i + 2]) differing++;
-      }
+// The canvas after pass n against the native --screenshot of pass n. The
+// native pictures are taken before any page starts (the native runs block).
+const canvasScriptName = 'win_level_1.script';
+const canvasSeed = seedOf(path.join(demos, canvasScriptName));
+function nativeShot(n) {
+  const shot = path.join(work, `shot-${n}.png`);
+  const nat = nativeRun(['--seed', canvasSeed, '--script', path.join(demos, canvasScriptName),
+    '--screenshot', `${n}:${shot}`, '--max-frames', String(n)]);
+  const expected = execFileSync('convert', [shot, '-depth', '8', 'rgba:-'], { maxBuffer: 1 << 24 });
+  return { nat, expected };
+}
+async function canvasCheck(n, { nat, expected }) {
+  const { code, page } = await run(`?seed=${canvasSeed}&script=demos/${canvasScriptName}&max-frames=${n}`, { keepOpen: true });
+  const got = Buffer.from(await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
+  }));
+  const size = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  await page.close();
+  let differing = 0;
+  if (got.length === expected.length) {
+    for (let i = 0; i < got.length; i += 4) {
+      if (got[i] !== expected[i] || got[i + 1] !== expected[i + 1] || got[i + 2] !== expected[i + 2]) differing++;
     }
-    check(size[0] === 640 && size[1] === 480 && got.length === expected.length && differing === 0 && code === nat.code,
-      `canvas after pass ${n} (seed ${seed}): ${size.join('x')}, ${differing} pixels differ, exit ${code} (native ${nat.code})`);
+  }
+  return { lines: [],
+    ok: size[0] === 640 && size[1] === 480 && got.length === expected.length && differing === 0 && code === nat.code,
+    what: `canvas after pass ${n} (seed ${canvasSeed}): ${size.join('x')}, ${differing} pixels differ, exit ${code} (native ${nat.code})` };
+}
+
+{
+  // The story, level 1 under way, and late in the level.
+  const shots = !only || only === 'canvas' ? [2, 60, 300].map((n) => [n, nativeShot(n)]) : [];
+  const jobs = [];
+  if (!only || only === 'demos') {
+    for (const file of fs.readdirSync(demos).filter((f) => f.endsWith('.demo')).sort()) jobs.push(demoCheck(file));
+  }
+  if (shots.length) {
+    jobs.push((async () => {
+      const results = [];
+      for (const [n, shot] of shots) results.push(await canvasCheck(n, shot));
+      return results;
+    })());
+  }
+  for (const result of (await Promise.all(jobs)).flat()) {
+    for (const line of result.lines) console.log(line);
+    check(result.ok, result.what);
   }
 }
 
