@@ -21,7 +21,7 @@ play: setup build
 test: setup check-layers check-format unit-tests
 
 # Everything CI runs. Each stage is a target of its own.
-CHECK_STAGES = asan-tests soak-short fuzz-short deb-check windows-check web-check
+CHECK_STAGES = asan-tests soak-short fuzz-short deb-check cross-deps windows-check web-check
 check: test
 	@for stage in $(CHECK_STAGES); do \
 	  echo "== make $$stage"; start=$$(date +%s); \
