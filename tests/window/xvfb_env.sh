@@ -17,7 +17,10 @@ trap cleanup EXIT
 exec 9>"$WORK/display"
 Xvfb -displayfd 9 -screen 0 "${XVFB_SCREEN:-1600x1200x24}" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
-for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+# Up to a minute for the server's display number (a loaded machine starts it
+# slowly).
+for _ in $(seq 1200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+[ -s "$WORK/display" ] || { echo "Xvfb did not start:" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$WORK/display")"
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 for d in graphics sounds fonts; do
@@ -30,15 +33,25 @@ mkdir -p "$HOME"
 cd "$WORK"
 
 # Waits for the game's window (up to a minute: a loaded machine starts the
-# game slowly) and prints its id.
+# game slowly) and prints its id. Says what it saw when none came: the
+# windows there were, and the game's output ($WORK/out.log) if it ended.
 wait_window() {
   local id="" until=$((SECONDS + 60))
   while [ $SECONDS -lt $until ]; do
     id=$(xdotool search --onlyvisible --name '^Tidemarrow$' 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
+    if [ -n "${GAME_PID:-}" ] && ! kill -0 "$GAME_PID" 2>/dev/null; then
+      echo "the game ended before its window appeared" >&2
+      break
+    fi
     sleep 0.05
   done
-  echo "no window titled Tidemarrow appeared" >&2
+  echo "no window titled Tidemarrow appeared (display $DISPLAY); windows:" >&2
+  xdotool search --name '.' getwindowname %@ 2>/dev/null | sed 's/^/  /' >&2 || true
+  if [ -f "$WORK/out.log" ]; then
+    echo "the game's output:" >&2
+    tail -n 20 "$WORK/out.log" >&2
+  fi
   return 1
 }
 
