@@ -40,6 +40,15 @@ if [ -f "$prefix/.built" ]; then
   echo "$prefix"
   exit 0
 fi
+# One build of a prefix at a time (two builds started together): the second
+# waits for the first, then takes what it built.
+mkdir -p "$cache"
+exec 8>"$prefix.lock"
+flock 8
+if [ -f "$prefix/.built" ]; then
+  echo "$prefix"
+  exit 0
+fi
 
 work="$prefix.work"
 rm -rf "$work" "$prefix"
