@@ -34,7 +34,7 @@ done
 emver="$(emcc --version 2>/dev/null | sed -n 1p)"
 key="$( (echo "$emver"; cmake --version | sed -n 1p; ninja --version
   for p in freetype harfbuzz libsdl2 libsdl2-ttf; do echo "$p ${ver[$p]}"; done
-  cat "$0" "$here/web_env.sh") | sha256sum | cut -c1-16)"
+  cat "$0" "$here/web_env.sh" "$here/parallel.sh") | sha256sum | cut -c1-16)"
 prefix="$cache/emscripten-$key"
 if [ -f "$prefix/.built" ]; then
   echo "$prefix"
@@ -103,34 +103,8 @@ fail() { # name stage
   echo "build_web_deps: $1 failed to $2 (log: $work/$1.log)" >&2
   exit 1
 }
-# Steps run in the background, by process id: the first to fail stops the
-# others, and the script fails.
-declare -A running=()
-spawn() { # what command...
-  local what="$1"
-  shift
-  "$@" &
-  running[$!]="$what"
-}
-kill_tree() {
-  local child
-  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do kill_tree "$child"; done
-  kill "$1" 2>/dev/null || true
-}
-wait_all() {
-  local pid
-  while [ ${#running[@]} -gt 0 ]; do
-    if wait -n -p pid "${!running[@]}"; then
-      unset "running[$pid]"
-    else
-      echo "build_web_deps: ${running[$pid]} failed; nothing installed" >&2
-      unset "running[$pid]"
-      for pid in "${!running[@]}"; do kill_tree "$pid"; done
-      wait
-      exit 1
-    fi
-  done
-}
+# shellcheck source=parallel.sh
+. "$here/parallel.sh"
 
 fonts() {
   step freetype "${dir[freetype]}" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
@@ -146,7 +120,7 @@ spawn "FreeType/HarfBuzz" fonts
 # locale, misc and filesystem it passed the demos and canvases but one page
 # test timed out; left whole until that is understood.)
 spawn SDL2 step sdl2 "${dir[libsdl2]}" -DSDL_THREADS=OFF -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-wait_all
+wait_all 'nothing installed'
 step sdl2_ttf "${dir[libsdl2-ttf]}" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON \
   -Dharfbuzz_LIBRARY="$work/prefix/lib/libharfbuzz.a" -Dharfbuzz_INCLUDE_PATH="$work/prefix/include/harfbuzz" \
   -DSDL2_DIR="$work/prefix/lib/cmake/SDL2" -DFREETYPE_LIBRARY="$work/prefix/lib/libfreetype.a" \

@@ -27,7 +27,7 @@ key="$({
   cmake --version | head -1
   ninja --version
   awk '{ print $1, $2 }' <<<"$sources"
-  cat "$0" "$toolchain"
+  cat "$0" "$here/parallel.sh" "$toolchain"
 } | sha256sum | cut -c1-16)"
 prefix="$cache/mingw64-$key"
 if [ -f "$prefix/.complete" ]; then
@@ -76,34 +76,8 @@ build() { # name source-dir cmake-options...
   cmake --install "$work/build/$name" >>"$log" 2>&1 || fail "$name" install
   echo "build_win_deps: $name: configure $((t1 - t0)) s, build $((t2 - t1)) s, install $((SECONDS - t2)) s" >&2
 }
-# Steps run in the background, by process id: the first to fail stops the
-# others, and the script fails.
-declare -A running=()
-spawn() { # what command...
-  local what="$1"
-  shift
-  "$@" &
-  running[$!]="$what"
-}
-kill_tree() {
-  local child
-  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do kill_tree "$child"; done
-  kill "$1" 2>/dev/null || true
-}
-wait_all() {
-  local pid
-  while [ ${#running[@]} -gt 0 ]; do
-    if wait -n -p pid "${!running[@]}"; then
-      unset "running[$pid]"
-    else
-      echo "build_win_deps: ${running[$pid]} failed; the prefix is not marked complete" >&2
-      unset "running[$pid]"
-      for pid in "${!running[@]}"; do kill_tree "$pid"; done
-      wait
-      exit 1
-    fi
-  done
-}
+# shellcheck source=parallel.sh
+. "$here/parallel.sh"
 
 # zlib and libpng: static, linked into SDL2_image.dll. Debian's zlib source
 # lacks the DLL's resource file, so only the static library is built.
@@ -159,7 +133,7 @@ spawn "FreeType/HarfBuzz" fonts
 spawn SDL2 build sdl2 "$(src libsdl2)" -DSDL_SHARED=ON -DSDL_STATIC=OFF -DSDL_TEST=OFF \
   -DSDL_VULKAN=OFF -DSDL_OPENGLES=OFF -DSDL_SENSOR=OFF -DSDL_LOCALE=OFF -DSDL_DISKAUDIO=OFF \
   -DSDL_RENDER=OFF -DSDL2_DISABLE_SDL2MAIN=OFF
-wait_all
+wait_all 'the prefix is not marked complete'
 spawn SDL2_ttf build sdl2_ttf "$(src libsdl2-ttf)" -DBUILD_SHARED_LIBS=ON -DSDL2TTF_SAMPLES=OFF \
   -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON -Dharfbuzz_LIBRARY="$stage/lib/libharfbuzz.a" \
   -Dharfbuzz_INCLUDE_PATH="$stage/include/harfbuzz" -Dharfbuzz_LINK_LIBRARIES="$stage/lib/libfreetype.a"
@@ -172,7 +146,7 @@ spawn SDL2_image build sdl2_image "$(src libsdl2-image)" -DBUILD_SHARED_LIBS=ON 
   -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
   -DPNG_LIBRARY="$stage/lib/libpng16.a" -DPNG_PNG_INCLUDE_DIR="$stage/include" \
   -DZLIB_LIBRARY="$stage/lib/libz.a" -DZLIB_INCLUDE_DIR="$stage/include"
-wait_all
+wait_all 'the prefix is not marked complete'
 
 # The licence of every library the DLLs carry, for the zip.
 mkdir -p "$stage/licenses"
