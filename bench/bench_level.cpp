@@ -25,7 +25,7 @@
 #include "game/plane.h"
 #include "game/player_ship.h"
 #include "game/submarine.h"
-#include "platform/platform.h"
+#include "platform/run/platform.h"
 #include "tests/common/bmp.h"
 #include "tests/common/scratch.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/demo.h"
+#include "platform/files/demo.h"
 
 namespace {
 

@@ -19,9 +19,9 @@
 #include "game/player_ship.h"
 #include "game/story_screens.h"
 #include "game/system.h"
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/files/paths.h"
+#include "platform/run/platform.h"
 
 int32_t high_scores[6];
 

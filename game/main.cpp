@@ -9,13 +9,13 @@
 
 #include "game/shell.h"
 #include "game/trace.h"
-#include "platform/config.h"
-#include "platform/files.h"
-#include "platform/paths.h"
-#include "platform/platform.h"
-#include "platform/run_config.h"
+#include "platform/files/files.h"
+#include "platform/files/paths.h"
+#include "platform/run/platform.h"
+#include "platform/run/run_config.h"
+#include "platform/settings/config.h"
 #ifdef _WIN32
-#include "platform/win32.h"
+#include "platform/os/windows/win32.h"
 #endif
 
 namespace {

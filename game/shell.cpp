@@ -14,7 +14,7 @@
 #include "game/random.h"
 #include "game/story_screens.h"
 #include "game/trace.h"
-#include "platform/platform.h"
+#include "platform/run/platform.h"
 
 namespace {
 

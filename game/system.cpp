@@ -3,7 +3,7 @@
 #include "game/system.h"
 
 #include "engine/input/keyboard.h"
-#include "platform/platform.h"
+#include "platform/run/platform.h"
 
 void Sleep(uint32_t ms) {
   platform::sleep_ms(ms);

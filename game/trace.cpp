@@ -12,8 +12,8 @@
 #include "game/plane.h"
 #include "game/player_ship.h"
 #include "game/submarine.h"
-#include "platform/numbers.h"
-#include "platform/platform.h"
+#include "platform/run/platform.h"
+#include "platform/settings/numbers.h"
 
 namespace {
 

@@ -43,9 +43,9 @@ if grep -rnE '#\s*include\s*"engine/' platform/; then
   fail=1
 fi
 # What differs between systems stays in platform/: the Windows API only in
-# its *_win.cpp files and platform/win32.h.
+# its twins in platform/os/windows/ (*_win.cpp and win32.h).
 if grep -rnE '#\s*include\s*<(windows|shlobj|shellapi|io)\.h>' game/ engine/ platform/ | grep -vE '(_win\.cpp|/win32\.h):'; then
-  echo "check_layers: the Windows API belongs in platform/*_win.cpp" >&2
+  echo "check_layers: the Windows API belongs in platform/os/windows/" >&2
   fail=1
 fi
 [ $fail -eq 0 ] && echo "check_layers: ok"

@@ -15,9 +15,9 @@
 #include <set>
 #include <string>
 
-#include "platform/bytes.h"
-#include "platform/files.h"
-#include "platform/platform.h"
+#include "platform/files/bytes.h"
+#include "platform/files/files.h"
+#include "platform/run/platform.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/display/line.h"
 #include "engine/display/surface.h"
 #include "engine/display/text.h"
-#include "platform/platform.h"
+#include "platform/run/platform.h"
 
 Surface* primary_surface = nullptr;
 Surface* back_surface = nullptr;

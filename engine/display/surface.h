@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "engine/display/display.h"
-#include "platform/sdl_owners.h"
+#include "platform/window/sdl_owners.h"
 
 // Capability bits the engine passes when it creates surfaces.
 enum : int { DDSCAPS_SYSTEMMEMORY = 0x800 };

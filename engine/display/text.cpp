@@ -13,8 +13,8 @@
 #include <ctime>
 
 #include "engine/display/surface.h"
-#include "platform/files.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/run/platform.h"
 
 namespace {
 

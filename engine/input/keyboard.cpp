@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/run/platform.h"
 
 uint8_t KeyboardState[256];
 

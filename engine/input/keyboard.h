@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/keys.h"
+#include "platform/settings/keys.h"
 
 // The keys the game reads, by its own names for them.
 enum : uint8_t {

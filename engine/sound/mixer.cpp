@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "engine/sound/sound.h"
-#include "platform/platform.h"
+#include "platform/run/platform.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 
 #include "engine/sound/mixer.h"
 #include "engine/sound/wav.h"
-#include "platform/files.h"
-#include "platform/platform.h"
+#include "platform/files/files.h"
+#include "platform/run/platform.h"
 
 SoundSlot sound_slots[SOUND_SLOTS];
 

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "platform/bytes.h"
+#include "platform/files/bytes.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "platform/bytes.h"
+#include "platform/files/bytes.h"
 
 namespace tm_test {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "game/data_files.h"
-#include "platform/demo.h"
+#include "platform/files/demo.h"
 #include "tests/flow/flow_util.h"
 
 namespace {

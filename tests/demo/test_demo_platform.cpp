@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/demo.h"
-#include "platform/platform.h"
+#include "platform/files/demo.h"
+#include "platform/run/backend.h"
+#include "platform/run/platform.h"
 #include "tests/flow/flow_util.h"
 
 namespace {

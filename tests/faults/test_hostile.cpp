@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "game/data_files.h"
-#include "platform/demo.h"
+#include "platform/files/demo.h"
 #include "tests/common/launch.h"
 #include "tests/flow/flow_util.h"
 

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/bytes.h"
-#include "platform/sdl_owners.h"
+#include "platform/files/bytes.h"
+#include "platform/window/sdl_owners.h"
 #include "tests/common/bmp.h"
 #include "tests/common/launch.h"
 #include "tests/common/scratch.h"

@@ -31,9 +31,9 @@
 #include "game/shell.h"
 #include "game/submarine.h"
 #include "game/trace.h"
-#include "platform/backend.h"
-#include "platform/keys.h"
-#include "platform/platform.h"
+#include "platform/run/backend.h"
+#include "platform/run/platform.h"
+#include "platform/settings/keys.h"
 
 namespace autopilot {
 

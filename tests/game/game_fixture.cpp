@@ -15,7 +15,7 @@
 #include "game/player_ship.h"
 #include "game/random.h"
 #include "game/submarine.h"
-#include "platform/platform.h"
+#include "platform/run/platform.h"
 #include "tests/common/bmp.h"
 
 namespace tm_test {

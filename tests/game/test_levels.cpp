@@ -18,7 +18,7 @@
 #include "game/random.h"
 #include "game/submarine.h"
 #include "game_fixture.h"
-#include "platform/platform.h"
+#include "platform/run/platform.h"
 #include "tests/common/bmp.h"
 
 namespace tm_test {

@@ -10,7 +10,7 @@
 #include "game/player_ship.h"
 #include "game/system.h"
 #include "game_fixture.h"
-#include "platform/platform.h"
+#include "platform/run/platform.h"
 
 namespace tm_test {
 namespace {

@@ -21,7 +21,7 @@
 #include "game/player_ship.h"
 #include "game/shell.h"
 #include "game/story_screens.h"
-#include "platform/platform.h"
+#include "platform/run/platform.h"
 #include "tests/flow/flow_util.h"
 #include "tests/flow/test_screens_fixture.h"
 

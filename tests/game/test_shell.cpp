@@ -7,8 +7,8 @@
 #include "engine/display/display.h"
 #include "game/globals.h"
 #include "game/shell.h"
-#include "platform/backend.h"
-#include "platform/platform.h"
+#include "platform/run/backend.h"
+#include "platform/run/platform.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "platform/config.h"
-#include "platform/keys.h"
+#include "platform/settings/config.h"
+#include "platform/settings/keys.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/command_line.h"
-#include "platform/demo.h"
-#include "platform/numbers.h"
-#include "platform/platform.h"
-#include "platform/rgb565.h"
+#include "platform/files/demo.h"
+#include "platform/run/backend.h"
+#include "platform/run/platform.h"
+#include "platform/settings/command_line.h"
+#include "platform/settings/numbers.h"
+#include "platform/window/rgb565.h"
 #include "tests/common/scratch.h"
 
 namespace {

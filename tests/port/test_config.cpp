@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/config.h"
+#include "platform/settings/config.h"
 #include "port_util.h"
 
 namespace {

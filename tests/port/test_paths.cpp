@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/paths.h"
-#include "platform/run_config.h"
+#include "platform/files/paths.h"
+#include "platform/run/run_config.h"
 #include "port_util.h"
 
 namespace {

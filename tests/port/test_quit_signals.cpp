@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "game/high_scores.h"
-#include "platform/signals.h"
+#include "platform/window/signals.h"
 #include "port_util.h"
 
 namespace {

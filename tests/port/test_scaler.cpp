@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "platform/scaler.h"
-#include "platform/sdl_owners.h"
+#include "platform/window/scaler.h"
+#include "platform/window/sdl_owners.h"
 
 namespace {
 

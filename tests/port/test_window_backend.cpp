@@ -16,12 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "platform/config.h"
-#include "platform/gamepad.h"
-#include "platform/paths.h"
-#include "platform/platform.h"
-#include "platform/run_config.h"
-#include "platform/sdl_owners.h"
+#include "platform/files/paths.h"
+#include "platform/run/platform.h"
+#include "platform/run/run_config.h"
+#include "platform/settings/config.h"
+#include "platform/window/gamepad.h"
+#include "platform/window/sdl_owners.h"
 #include "port_util.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "engine/sound/mixer.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/wav.h"
-#include "platform/backend.h"
+#include "platform/run/backend.h"
 
 namespace {
 

@@ -1,0 +1,62 @@
+// The browser: the window backend on SDL2's web canvas, with two changes.
+// Every rest hands control back to the page (Asyncify unwinds the game's
+// stack and resumes it when the page's timer fires), so the page stays alive
+// while the game waits; and when the run ends, the frame it last showed is
+// kept by the page, which puts it back on the canvas (SDL empties the canvas
+// when the window goes).
+#include <emscripten.h>
+
+#include "platform/run/backend.h"
+
+namespace platform {
+
+void rest_for(std::chrono::steady_clock::duration time) {
+  // The page's timers count whole milliseconds; a rest of less still yields.
+  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(time).count();
+  emscripten_sleep(ms > 0 ? static_cast<unsigned>(ms) : 0);
+}
+
+namespace {
+
+class PageBackend final : public Backend {
+ public:
+  explicit PageBackend(std::unique_ptr<Backend> window) : window_(std::move(window)) {}
+
+  bool open(const RunConfig& config) override { return window_->open(config); }
+  void close() override {
+    // The page copies what the canvas shows before SDL empties it.
+    EM_ASM({
+      if (Module['tmKeepCanvas']) Module['tmKeepCanvas']();
+    });
+    window_->close();
+  }
+  uint32_t ticks() override { return window_->ticks(); }
+  void sleep(uint32_t ms) override { window_->sleep(ms); }
+  void wait_until(uint32_t start, uint32_t ms) override { window_->wait_until(start, ms); }
+  void on_read_keys(bool polling) override { window_->on_read_keys(polling); }
+  void physical_keys(uint8_t state[256]) override { window_->physical_keys(state); }
+  void pump() override { window_->pump(); }
+  int open_audio() override { return window_->open_audio(); }
+  std::string audio_error() const override { return window_->audio_error(); }
+  void close_audio() override { window_->close_audio(); }
+  void lock_audio() override { window_->lock_audio(); }
+  void unlock_audio() override { window_->unlock_audio(); }
+
+ private:
+  std::unique_ptr<Backend> window_;
+};
+
+}  // namespace
+
+// The browser's runs always play in the page (the URL offers no headless run).
+bool open(const Options& options) {
+  RunConfig config;
+  config.options = options;
+  return open(config);
+}
+
+bool open(const RunConfig& config) {
+  return open_with(std::make_unique<PageBackend>(make_window_backend()), config);
+}
+
+}  // namespace platform

@@ -1,0 +1,67 @@
+// What each backend provides underneath the platform's free functions: the
+// clock and its waits, the window's events and physical keys, showing the
+// visible surface, and the audio output.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/run/run_config.h"
+
+namespace platform {
+
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual bool open(const RunConfig& config) = 0;
+  virtual void close() = 0;
+  virtual uint32_t ticks() = 0;
+  // Sleep(ms), showing the visible surface meanwhile.
+  virtual void sleep(uint32_t ms) = 0;
+  // Returns once (ticks() - start) mod 2^32 >= ms.
+  virtual void wait_until(uint32_t start, uint32_t ms) = 0;
+  // Called at the start of every keyboard read; `polling` is true when the
+  // read follows another read with no wait in between (a screen polling).
+  virtual void on_read_keys(bool polling) = 0;
+  // ORs the physical keys (0x80 per held key) into `state`.
+  virtual void physical_keys(uint8_t state[256]) { (void)state; }
+  // Handles the window's pending events (may queue Message::close).
+  virtual void pump() {}
+  // Opens the audio output; returns its rate or 0.
+  virtual int open_audio() = 0;
+  // Why the last open_audio gave 0, in the system's words (empty: unknown).
+  virtual std::string audio_error() const { return {}; }
+  virtual void close_audio() = 0;
+  virtual void lock_audio() {}
+  virtual void unlock_audio() {}
+};
+
+// Brings the platform up on the chosen backend, which it keeps until close
+// (or until a refused open lets it go).
+bool open_with(std::unique_ptr<Backend> backend, const RunConfig& config);
+
+std::unique_ptr<Backend> make_headless_backend();
+std::unique_ptr<Backend> make_window_backend();
+
+// Rests the calling thread for `time`: a plain sleep on the desktop; in the
+// browser it hands control back to the page meanwhile (platform/os/web/web.cpp).
+void rest_for(std::chrono::steady_clock::duration time);
+
+// Common services the backends call.
+// Queues a window message for the game's loop.
+void queue_message(Message message);
+// True once a close is queued and the game's loop has not turned for a while
+// (the game sits in a screen): the backend's waits return at once, and the
+// next one stops the run.
+bool quit_due();
+// Fills `frames` stereo frames from the game's mixer, with volume and mute.
+void mix_audio(int16_t* out, int frames);
+// The visible surface as the game last presented it; `changed` is cleared.
+const uint16_t* visible_pixels(int& pitch_bytes, int& width, int& height);
+bool take_visible_changed();
+void set_muted(bool muted);
+void set_volume(int volume);
+
+}  // namespace platform

@@ -1,0 +1,161 @@
+// The headless backend: no window and no sound card. A virtual millisecond
+// clock that only read_keyboard (1 ms), Sleep and the frame wait move, and a
+// virtual audio device that mixes on that clock and can write a wave file.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/files/bytes.h"
+#include "platform/run/backend.h"
+
+namespace platform {
+namespace {
+
+constexpr int kAudioRate = 44100;
+
+// Writes 16-bit stereo PCM as it comes; the header's sizes are fixed up at
+// close, or when the writer goes without one.
+class WaveWriter {
+ public:
+  WaveWriter() = default;
+  WaveWriter(const WaveWriter&) = delete;
+  WaveWriter& operator=(const WaveWriter&) = delete;
+  ~WaveWriter() { close(); }
+
+  bool open(const std::string& path) {
+    close();
+    file_.reset(std::fopen(path.c_str(), "wb"));
+    failed_ = false;
+    if (!file_) return false;
+    uint8_t header[44] = {};
+    failed_ = std::fwrite(header, 1, sizeof header, file_.get()) != sizeof header;
+    return true;
+  }
+  void write(const int16_t* samples, size_t count) {
+    if (!file_ || failed_) return;
+    for (size_t i = 0; i < count; ++i) {
+      const auto v = static_cast<uint16_t>(samples[i]);
+      const uint8_t le[2] = {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)};
+      if (std::fwrite(le, 1, 2, file_.get()) != 2) failed_ = true;
+    }
+    bytes_ += count * 2;
+  }
+  // False when any of the file could not be written.
+  bool close() {
+    if (!file_) return true;
+    const uint32_t data = static_cast<uint32_t>(bytes_);
+    uint8_t h[44];
+    std::memcpy(h, "RIFF", 4);
+    platform::store_le<uint32_t>(h + 4, 36 + data);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    platform::store_le<uint32_t>(h + 16, 16);
+    platform::store_le<uint16_t>(h + 20, 1);
+    platform::store_le<uint16_t>(h + 22, 2);
+    platform::store_le<uint32_t>(h + 24, kAudioRate);
+    platform::store_le<uint32_t>(h + 28, kAudioRate * 4);
+    platform::store_le<uint16_t>(h + 32, 4);
+    platform::store_le<uint16_t>(h + 34, 16);
+    std::memcpy(h + 36, "data", 4);
+    platform::store_le<uint32_t>(h + 40, data);
+    if (std::fseek(file_.get(), 0, SEEK_SET) != 0 ||
+        std::fwrite(h, 1, sizeof h, file_.get()) != sizeof h)
+      failed_ = true;
+    if (std::fclose(file_.release()) != 0) failed_ = true;
+    return !failed_;
+  }
+
+ private:
+  struct Fclose {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  std::unique_ptr<std::FILE, Fclose> file_;
+  bool failed_ = false;
+  size_t bytes_ = 0;
+};
+
+class HeadlessBackend final : public Backend {
+ public:
+  bool open(const RunConfig& config) override {
+    now_ = config.options.clock_start;
+    audio_out_ = config.options.audio_out;
+    return true;
+  }
+  void close() override { close_audio(); }
+  uint32_t ticks() override { return now_; }
+  void sleep(uint32_t ms) override { advance(ms); }
+  void wait_until(uint32_t start, uint32_t ms) override {
+    const uint32_t elapsed = now_ - start;
+    if (elapsed < ms) advance(ms - elapsed);
+  }
+  void on_read_keys(bool polling) override {
+    (void)polling;
+    advance(1);
+  }
+  int open_audio() override {
+    if (audio_open_) return kAudioRate;
+    audio_open_ = true;
+    elapsed_ms_ = 0;
+    frames_done_ = 0;
+    if (!audio_out_.empty() && !writer_.open(audio_out_)) {
+      std::fprintf(stderr, "tidemarrow: cannot write %s\n", audio_out_.c_str());
+      report_run_failure();
+    }
+    return kAudioRate;
+  }
+  void close_audio() override {
+    if (!audio_open_) return;
+    mix_pending(0);
+    audio_open_ = false;
+    if (!writer_.close()) {
+      std::fprintf(stderr, "tidemarrow: cannot write the whole sound to %s\n", audio_out_.c_str());
+      report_run_failure();
+    }
+  }
+  // The mixer takes the lock before every change of what plays: the sound of
+  // the time before the change is mixed first, so that mixing in large blocks
+  // gives the very samples that mixing every millisecond would.
+  void lock_audio() override {
+    if (audio_open_) mix_pending(0);
+  }
+
+ private:
+  // Moves the virtual clock; the sound of the time that passed is mixed in
+  // whole blocks (a screen's keyboard polling moves the clock a millisecond
+  // at a time, and mixing 44 frames at a time would cost more than the game).
+  void advance(uint32_t ms) {
+    now_ += ms;
+    if (!audio_open_) return;
+    elapsed_ms_ += ms;
+    mix_pending(kChunk);
+  }
+
+  // Mixes the frames due by the virtual clock, leaving fewer than `keep`
+  // of them for later (0: all of them).
+  void mix_pending(uint64_t keep) {
+    const uint64_t target = elapsed_ms_ * kAudioRate / 1000;
+    while (frames_done_ < target && target - frames_done_ >= std::max<uint64_t>(keep, 1)) {
+      const int n = static_cast<int>(std::min<uint64_t>(target - frames_done_, kChunk));
+      mix_audio(chunk_, n);
+      writer_.write(chunk_, static_cast<size_t>(n) * 2);
+      frames_done_ += static_cast<uint64_t>(n);
+    }
+  }
+
+  static constexpr int kChunk = 1024;
+  uint32_t now_ = 0;
+  std::string audio_out_;
+  bool audio_open_ = false;
+  uint64_t elapsed_ms_ = 0;
+  uint64_t frames_done_ = 0;
+  int16_t chunk_[kChunk * 2] = {};
+  WaveWriter writer_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> make_headless_backend() {
+  return std::make_unique<HeadlessBackend>();
+}
+
+}  // namespace platform

@@ -1,0 +1,17 @@
+// Picks the backend the command line asked for.
+#include "platform/run/backend.h"
+
+namespace platform {
+
+bool open(const Options& options) {
+  RunConfig config;
+  config.options = options;
+  return open(config);
+}
+
+bool open(const RunConfig& config) {
+  return open_with(config.options.headless ? make_headless_backend() : make_window_backend(),
+                   config);
+}
+
+}  // namespace platform
