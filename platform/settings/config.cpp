@@ -13,6 +13,7 @@
 
 #include "platform/files/paths.h"
 #include "platform/settings/numbers.h"
+#include "platform/settings/window_keys.h"
 
 namespace platform {
 namespace {
@@ -56,26 +57,6 @@ bool parse_bool(const std::string& text, bool& out) {
     if (lower == no) return out = false, true;
   }
   return false;
-}
-
-const char* reserved_use(SDL_Scancode s) {
-  switch (s) {
-    case SDL_SCANCODE_M:
-      return "mute";
-    case SDL_SCANCODE_P:
-      return "pause";
-    case SDL_SCANCODE_F11:
-      return "fullscreen";
-    case SDL_SCANCODE_F12:
-      return "screenshots";
-    case SDL_SCANCODE_F1:
-      return "the controls";
-    case SDL_SCANCODE_KP_PLUS:
-    case SDL_SCANCODE_KP_MINUS:
-      return "the volume";
-    default:
-      return nullptr;
-  }
 }
 
 SDL_Scancode default_scancode(int key) {
@@ -319,7 +300,7 @@ void apply_settings(const Settings& settings, Options& options) {
 }
 
 bool reserved_key(int scancode) {
-  return reserved_use(static_cast<SDL_Scancode>(scancode)) != nullptr;
+  return reserved_use(scancode) != nullptr;
 }
 
 std::vector<std::vector<uint8_t>> build_key_map(const Settings& settings) {

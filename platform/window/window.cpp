@@ -1,13 +1,13 @@
 // The window backend on SDL2: a window titled "Tidemarrow" showing the whole
 // 640 x 480 frame scaled to the window (see scaler.h), the real millisecond
 // clock with sleeping waits, the physical keyboard and gamepads while the
-// window has the focus, and the sound card. The window's own keys: Alt+Enter
-// and F11 fullscreen, M mute, + and - (and the keypad's) volume, P pause,
-// F12 screenshot, F1 the controls; each says what it did on the on-screen
-// display (see osd.h), which never reaches the game's frame.
+// window has the focus, and the sound card (audio_device.h). The window's own
+// keys (settings/window_keys.h: fullscreen, mute, volume, pause, screenshot,
+// the controls) say what they did on the on-screen display (osd.h, notices.h),
+// which never reaches the game's frame; the controls panel is help_panel.h.
 //
-// Pausing (P, F1, or the window losing the focus): the game's waits do not
-// return while paused, so its frame does not advance; the window keeps
+// Pausing (pause.h: P, F1, or the window losing the focus): the game's waits
+// do not return while paused, so its frame does not advance; the window keeps
 // handling its events and showing the frame, and the sound device pauses. The
 // tick count stands still meanwhile, so the game never sees the paused time.
 //
@@ -16,24 +16,26 @@
 // does not take the message, its next wait stops the run (see quit_due).
 //
 // The mouse pointer is hidden in fullscreen, and in a window after two
-// seconds without movement.
+// seconds without movement (pointer.h).
 #include <SDL.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <string>
 #include <vector>
 
-#include "platform/files/files.h"
-#include "platform/files/paths.h"
 #include "platform/run/backend.h"
 #include "platform/settings/config.h"
+#include "platform/window/audio_device.h"
 #include "platform/window/gamepad.h"
+#include "platform/window/help_panel.h"
+#include "platform/window/hot_keys.h"
+#include "platform/window/icon.h"
+#include "platform/window/notices.h"
 #include "platform/window/osd.h"
+#include "platform/window/pause.h"
+#include "platform/window/pointer.h"
 #include "platform/window/scaler.h"
 #include "platform/window/sdl_owners.h"
 #include "platform/window/signals.h"
@@ -46,15 +48,8 @@ using std::chrono::milliseconds;
 
 constexpr const char* kTitle = "Tidemarrow";
 constexpr const char* kPausedTitle = "Tidemarrow (paused)";
-// How long a notice (volume, mute, screenshot) stays, and how long the pointer
-// stays without movement.
-constexpr auto kNoticeTime = std::chrono::milliseconds(1500);
-constexpr auto kPointerTime = std::chrono::seconds(2);
 // Volume keys move the master volume by this much.
 constexpr int kVolumeStep = 10;
-// The window's icon: a desktop shows 256 x 256 at most, 256 KiB at 32 bits;
-// a file far larger is not an icon.
-constexpr std::size_t kMaxIconBytes = 1 << 20;
 
 // The largest whole factor up to `wanted` whose window fits the desktop's
 // usable area (1 when it cannot be known).
@@ -64,47 +59,6 @@ int largest_fitting_scale(int wanted) {
   int scale = wanted;
   while (scale > 1 && (640 * scale > usable.w || 480 * scale > usable.h)) --scale;
   return scale;
-}
-
-// The F1 panel: the game's controls with the player's keys, and the window's.
-std::string controls_text(const Settings& settings) {
-  std::string text = "Controls\n";
-  for (int k = 0; k < game_key_count; ++k) {
-    const GameKeyInfo& info = game_key_info(k);
-    const char* bound = SDL_GetScancodeName(static_cast<SDL_Scancode>(settings.keys[k]));
-    text += std::string("   ") + bound + "  \u2014  " + info.what;
-    if (SDL_GetScancodeFromName(info.default_key) != settings.keys[k])
-      text += std::string(" (instead of ") + info.default_key + ")";
-    text += "\n";
-  }
-  auto name = [](int scancode) -> std::string {
-    return scancode ? SDL_GetScancodeName(static_cast<SDL_Scancode>(scancode)) : "";
-  };
-  std::string up = name(settings.volume_up_key), down = name(settings.volume_down_key);
-  up = up.empty() ? "Keypad +" : (up == "=" ? "+" : up) + " or Keypad +";
-  down = down.empty() ? "Keypad -" : down + " or Keypad -";
-  text += "Window\n";
-  text += "   P  \u2014  pause and resume\n";
-  text += "   M  \u2014  sound off and on\n";
-  text += "   " + up + "  /  " + down + "  \u2014  volume\n";
-  text += "   F11 or Alt+Enter  \u2014  fullscreen\n";
-  text += "   F12  \u2014  screenshot\n";
-  text += "   F1 or Escape  \u2014  close this panel";
-  return text;
-}
-
-// tidemarrow-YYYYMMDD-HHMMSS-mmm.png, in local time.
-std::string screenshot_name() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  const auto millis =
-      std::chrono::duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000;
-  const std::tm local = local_time(seconds);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-  char name[64];
-  std::snprintf(name, sizeof name, "tidemarrow-%s-%03d.png", stamp, static_cast<int>(millis));
-  return name;
 }
 
 class WindowBackend final : public Backend {
@@ -170,7 +124,7 @@ class WindowBackend final : public Backend {
       return false;
     }
     SDL_SetWindowMinimumSize(window_.get(), 640, 480);
-    set_icon();
+    set_window_icon(window_.get());
     SDL_DisplayMode mode;
     if (SDL_GetCurrentDisplayMode(SDL_GetWindowDisplayIndex(window_.get()), &mode) == 0 &&
         mode.refresh_rate > 0)
@@ -182,9 +136,9 @@ class WindowBackend final : public Backend {
     key_map_ = build_key_map(settings);
     volume_up_key_ = settings.volume_up_key;
     volume_down_key_ = settings.volume_down_key;
-    controls_ = controls_text(settings);
-    last_motion_ = Clock::now();
-    update_pointer(last_motion_);
+    help_.set_keys(settings);
+    pointer_.moved(Clock::now());
+    pointer_.update(Clock::now(), fullscreen());
     // A scripted or replayed run plays on whatever the focus does.
     pause_on_focus_loss_ =
         settings.pause_on_focus_loss && options.script_file.empty() && options.replay_file.empty();
@@ -195,7 +149,7 @@ class WindowBackend final : public Backend {
   }
 
   void close() override {
-    close_audio();
+    audio_.close();
     osd_.close();
     gamepads_.close();
     window_.reset();
@@ -207,13 +161,13 @@ class WindowBackend final : public Backend {
   // epoch), wrapping at 2^32, less the time spent paused.
   uint32_t ticks() override {
     return static_cast<uint32_t>(
-        std::chrono::duration_cast<milliseconds>(game_time(Clock::now())).count());
+        std::chrono::duration_cast<milliseconds>(pause_.game_time(Clock::now())).count());
   }
 
   void sleep(uint32_t ms) override {
     pump();
     hold_while_paused();
-    wait_for_game_time(game_time(Clock::now()) + milliseconds(ms));
+    wait_for_game_time(pause_.game_time(Clock::now()) + milliseconds(ms));
   }
 
   // Sleeps to the very millisecond the tick count reaches start + ms: the
@@ -223,7 +177,7 @@ class WindowBackend final : public Backend {
     pump();
     hold_while_paused();
     show();
-    const auto whole_ms = std::chrono::floor<milliseconds>(game_time(Clock::now()));
+    const auto whole_ms = std::chrono::floor<milliseconds>(pause_.game_time(Clock::now()));
     const uint32_t elapsed = static_cast<uint32_t>(whole_ms.count()) - start;
     if (elapsed >= ms) return;
     wait_for_game_time(whole_ms + milliseconds(ms - elapsed));
@@ -256,159 +210,82 @@ class WindowBackend final : public Backend {
     }
   }
 
-  int open_audio() override {
-    if (audio_) return audio_rate_;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      audio_error_ = SDL_GetError();
-      return 0;
-    }
-    SDL_AudioSpec want{};
-    want.freq = 44100;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 512;  // about 12 ms
-    want.callback = [](void*, Uint8* stream, int len) {
-      mix_audio(reinterpret_cast<int16_t*>(stream), len / 4);
-    };
-    SDL_AudioSpec have{};
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!audio_) {
-      audio_error_ = SDL_GetError();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
-      return 0;
-    }
-    audio_rate_ = have.freq;
-    SDL_PauseAudioDevice(audio_, paused() ? 1 : 0);
-    return audio_rate_;
-  }
-
-  std::string audio_error() const override { return audio_error_; }
-
-  void close_audio() override {
-    if (!audio_) return;
-    SDL_CloseAudioDevice(audio_);
-    audio_ = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  }
-  void lock_audio() override {
-    if (audio_) SDL_LockAudioDevice(audio_);
-  }
-  void unlock_audio() override {
-    if (audio_) SDL_UnlockAudioDevice(audio_);
-  }
+  int open_audio() override { return audio_.open(pause_.paused()); }
+  std::string audio_error() const override { return audio_.error(); }
+  void close_audio() override { audio_.close(); }
+  void lock_audio() override { audio_.lock(); }
+  void unlock_audio() override { audio_.unlock(); }
 
  private:
-  // Read through the game's file reader like every picture: a missing, odd
-  // or oversized file leaves the desktop's own icon.
-  void set_icon() {
-    std::string bytes;
-    if (read_file("graphics/icon.bmp", kMaxIconBytes, bytes) != ReadStatus::ok) return;
-    const SdlSurfacePtr icon(
-        SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
-    if (!icon) return;
-    SDL_SetColorKey(icon.get(), SDL_TRUE, SDL_MapRGB(icon->format, 0, 0, 0));
-    SDL_SetWindowIcon(window_.get(), icon.get());
-  }
-
   void toggle_fullscreen() {
-    const bool full = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    SDL_SetWindowFullscreen(window_.get(), full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    SDL_SetWindowFullscreen(window_.get(), fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     surface_dirty_ = true;
-    update_pointer(Clock::now());
+    pointer_.update(Clock::now(), fullscreen());
   }
 
   bool fullscreen() const {
     return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   }
 
-  // Hidden in fullscreen and after a while without movement.
-  void update_pointer(Clock::time_point now) {
-    const bool want = !fullscreen() && now - last_motion_ < kPointerTime;
-    if (want == pointer_shown_) return;
-    pointer_shown_ = want;
-    SDL_ShowCursor(want ? SDL_ENABLE : SDL_DISABLE);
-  }
-
-  // --- The on-screen display ----------------------------------------------------
   void notify(const std::string& text) {
-    notice_ = text;
-    notice_until_ = Clock::now() + kNoticeTime;
+    notices_.show(text, Clock::now());
     surface_dirty_ = true;
-  }
-
-  void notify_volume() {
-    if (audio_muted()) {
-      notify("Muted");
-    } else {
-      notify("Volume " + std::to_string(audio_volume()) + " %");
-    }
   }
 
   void change_volume(int by) {
     set_volume(audio_volume() + by);
-    notify_volume();
+    notify(volume_notice());
   }
 
-  // What the display shows now; a notice that ran out is dropped (and the
-  // picture beneath it shown again).
-  std::string current_notice(Clock::time_point now) {
-    if (key_paused_ || focus_paused_) return "Paused \u2014 P to resume";
-    if (!notice_.empty() && now >= notice_until_) {
-      notice_.clear();
-      surface_dirty_ = true;
+  // What a window key asks for.
+  void act(WindowAction action) {
+    const Pause::Reasons& now = pause_.reasons();
+    switch (action) {
+      case WindowAction::fullscreen:
+        toggle_fullscreen();
+        break;
+      case WindowAction::mute:
+        set_muted(!audio_muted());
+        notify(volume_notice());
+        break;
+      case WindowAction::pause:
+        set_paused({!now.key, now.focus, now.overlay});
+        break;
+      case WindowAction::screenshot:
+        if (const std::string notice = take_screenshot(screenshot_folder_); !notice.empty())
+          notify(notice);
+        break;
+      case WindowAction::controls:
+        help_.toggle();
+        overlays_changed();
+        break;
+      case WindowAction::volume_up:
+        change_volume(kVolumeStep);
+        break;
+      case WindowAction::volume_down:
+        change_volume(-kVolumeStep);
+        break;
     }
-    return notice_;
   }
 
-  // F12: the visible frame as a PNG in the player's screenshots folder.
-  void take_screenshot() {
-    const std::string& folder = screenshot_folder_;
-    const std::string dir = folder.empty() ? "screenshots" : folder;
-    if (!make_folder(dir)) {
-      std::fprintf(stderr, "tidemarrow: cannot create the screenshots folder %s\n", dir.c_str());
-      return;
-    }
-    const std::string name = screenshot_name();
-    const std::string file = dir + "/" + name;
-    if (save_screenshot(file)) {
-      std::fprintf(stderr, "tidemarrow: screenshot saved to %s\n", file.c_str());
-      notify("Screenshot saved: " + name);
-    } else {
-      notify("The screenshot could not be saved");
-    }
+  // An overlay that takes the keys opened or closed: it pauses the game
+  // while open.
+  void overlays_changed() {
+    const Pause::Reasons& now = pause_.reasons();
+    set_paused({now.key, now.focus, help_.shown()});
   }
 
-  // --- Pausing ----------------------------------------------------------------
-  bool paused() const { return key_paused_ || focus_paused_ || help_shown_; }
-
-  // The steady clock less the paused time; it stands still while paused.
-  Clock::duration game_time(Clock::time_point now) const {
-    return (paused() ? pause_started_ : now) - epoch_ - paused_total_;
-  }
-
-  void set_paused(bool by_key, bool by_focus) { set_paused(by_key, by_focus, help_shown_); }
-
-  void set_paused(bool by_key, bool by_focus, bool by_help) {
-    const bool was = paused();
-    if (key_paused_ != by_key || focus_paused_ != by_focus || help_shown_ != by_help)
-      surface_dirty_ = true;
-    key_paused_ = by_key;
-    focus_paused_ = by_focus;
-    help_shown_ = by_help;
-    if (was == paused()) return;
-    if (paused()) {
-      pause_started_ = Clock::now();
-    } else {
-      paused_total_ += Clock::now() - pause_started_;
-    }
-    if (audio_) SDL_PauseAudioDevice(audio_, paused() ? 1 : 0);
-    SDL_SetWindowTitle(window_.get(), paused() ? kPausedTitle : kTitle);
+  void set_paused(const Pause::Reasons& reasons) {
+    if (!(reasons == pause_.reasons())) surface_dirty_ = true;
+    if (!pause_.set(reasons, Clock::now())) return;
+    audio_.set_paused(pause_.paused());
+    SDL_SetWindowTitle(window_.get(), pause_.paused() ? kPausedTitle : kTitle);
   }
 
   // While paused the game's wait does not return: events are handled and
   // the frame is shown, about a hundred times a second.
   void hold_while_paused() {
-    while (paused() && !quit_due()) {
+    while (pause_.paused() && !quit_due()) {
       show();
       rest_for(milliseconds(10));
       pump();
@@ -424,7 +301,7 @@ class WindowBackend final : public Backend {
       show();
       if (quit_due()) return;
       const auto now = Clock::now();
-      const auto left = target - game_time(now);
+      const auto left = target - pause_.game_time(now);
       if (left <= Clock::duration::zero()) return;
       if (left > milliseconds(8)) {
         rest_for(milliseconds(8));
@@ -440,8 +317,8 @@ class WindowBackend final : public Backend {
         close_requested();
         break;
       case SDL_MOUSEMOTION:
-        last_motion_ = Clock::now();
-        update_pointer(last_motion_);
+        pointer_.moved(Clock::now());
+        pointer_.update(Clock::now(), fullscreen());
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -450,12 +327,13 @@ class WindowBackend final : public Backend {
             break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             focused_ = had_focus_ = true;
-            set_paused(key_paused_, false);
+            set_paused({pause_.reasons().key, false, pause_.reasons().overlay});
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             focused_ = false;
             std::memset(down_, 0, sizeof down_);
-            if (had_focus_ && pause_on_focus_loss_) set_paused(key_paused_, true);
+            if (had_focus_ && pause_on_focus_loss_)
+              set_paused({pause_.reasons().key, true, pause_.reasons().overlay});
             break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
@@ -471,32 +349,16 @@ class WindowBackend final : public Backend {
         const bool down = e.type == SDL_KEYDOWN;
         const SDL_Scancode s = e.key.keysym.scancode;
         if (s <= SDL_SCANCODE_UNKNOWN || s >= kPhysicalKeyCount) break;
-        if (down && !e.key.repeat) {
-          if ((s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER) &&
-              (e.key.keysym.mod & KMOD_ALT)) {
-            toggle_fullscreen();
-            break;
-          }
-          if (s == SDL_SCANCODE_F11) toggle_fullscreen();
-          if (s == SDL_SCANCODE_M) {
-            set_muted(!audio_muted());
-            notify_volume();
-          }
-          if (s == SDL_SCANCODE_P) set_paused(!key_paused_, focus_paused_);
-          if (s == SDL_SCANCODE_F12) take_screenshot();
-          if (s == SDL_SCANCODE_F1) set_paused(key_paused_, focus_paused_, !help_shown_);
-          // Escape closes the panel and is not the game's this time.
-          if (s == SDL_SCANCODE_ESCAPE && help_shown_) {
-            set_paused(key_paused_, focus_paused_, false);
-            break;
-          }
-        }
         if (down) {
-          // The volume keys repeat while held.
-          if (s == SDL_SCANCODE_KP_PLUS || (volume_up_key_ && s == volume_up_key_))
-            change_volume(kVolumeStep);
-          if (s == SDL_SCANCODE_KP_MINUS || (volume_down_key_ && s == volume_down_key_))
-            change_volume(-kVolumeStep);
+          const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+          const auto hot = hot_key(s, alt, e.key.repeat != 0, volume_up_key_, volume_down_key_);
+          if (hot) act(hot->action);
+          if (hot && hot->swallowed) break;
+          // Escape closes the panel and is not the game's this time.
+          if (!e.key.repeat && help_.take_key(s)) {
+            overlays_changed();
+            break;
+          }
         }
         if (reserved_key(s)) break;
         down_[s] = down;
@@ -514,7 +376,8 @@ class WindowBackend final : public Backend {
   // The close box or a signal: ends any pause, so the game can take the
   // message (or, in a screen, stop at its next wait).
   void close_requested() {
-    set_paused(false, false, false);
+    help_.hide();
+    set_paused({false, false, false});
     queue_message(Message::close);
   }
 
@@ -522,8 +385,11 @@ class WindowBackend final : public Backend {
   // the on-screen display over it.
   void show() {
     const auto now = Clock::now();
-    update_pointer(now);
-    const std::string notice = current_notice(now);
+    pointer_.update(now, fullscreen());
+    const Pause::Reasons& reasons = pause_.reasons();
+    bool ran_out = false;
+    const std::string notice = notices_.current(now, reasons.key || reasons.focus, ran_out);
+    if (ran_out) surface_dirty_ = true;
     if (!surface_dirty_ && now - last_show_ < std::chrono::milliseconds(refresh_ms_)) return;
     if (!take_visible_changed() && !surface_dirty_) return;
     int pitch = 0, w = 0, h = 0;
@@ -543,7 +409,7 @@ class WindowBackend final : public Backend {
     }
     const ScalePlan plan = plan_scale(w, h, target->w, target->h, scaling_);
     scaler_.draw(pixels, pitch, plan, target);
-    osd_.draw(target, plan.dst, notice, help_shown_ ? controls_ : std::string());
+    osd_.draw(target, plan.dst, notice, help_.text());
     if (whole) {
       SDL_UpdateWindowSurface(window_.get());
     } else {
@@ -554,7 +420,6 @@ class WindowBackend final : public Backend {
 
   bool sdl_up_ = false;  // SDL_Init done, SDL_Quit not yet
   SdlWindowPtr window_;
-  const Clock::time_point epoch_{};
   Clock::time_point last_show_{};
   int scale_ = 1;
   int refresh_ms_ = 16;
@@ -564,33 +429,23 @@ class WindowBackend final : public Backend {
   SDL_Surface* last_target_ = nullptr;
   Scaling scaling_ = Scaling::fit;
   Scaler scaler_;
-  // The on-screen display: a notice until its time runs out, the controls.
+  // What is drawn over the picture: the notices and the controls panel.
   Osd osd_;
-  std::string notice_;
-  Clock::time_point notice_until_{};
-  std::string controls_;
+  Notices notices_;
+  HelpPanel help_;
   // F12's folder, from the run's places.
   std::string screenshot_folder_;
-  bool help_shown_ = false;
   int volume_up_key_ = 0;
   int volume_down_key_ = 0;
-  // The pointer: when the mouse last moved, and whether it is shown.
-  Clock::time_point last_motion_{};
-  bool pointer_shown_ = true;
+  Pointer pointer_;
   bool signal_taken_ = false;
   // The physical keys held, by SDL scancode, and what each gives the game.
   bool down_[kPhysicalKeyCount] = {};
   std::vector<std::vector<uint8_t>> key_map_;
   Gamepads gamepads_;
-  // Pausing: by P, by the focus loss, and the time spent paused so far.
-  bool key_paused_ = false;
-  bool focus_paused_ = false;
+  Pause pause_;
   bool pause_on_focus_loss_ = true;
-  Clock::time_point pause_started_{};
-  Clock::duration paused_total_{};
-  SDL_AudioDeviceID audio_ = 0;
-  int audio_rate_ = 0;
-  std::string audio_error_;
+  AudioDevice audio_;
 };
 
 }  // namespace
