@@ -11,6 +11,11 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# The native build's configure line, for every target that builds in $(BUILD).
+NATIVE_CONFIGURE = cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+# The game's version: the one line of VERSION (read by CMake and the packaging
+# scripts too).
+VERSION := $(shell cat VERSION)
 
 .PHONY: play test check setup build check-layers check-format unit-tests asan-tests fuzz fuzz-short bench install clean
 .PHONY: soak soak-short pacing
@@ -33,7 +38,7 @@ setup:
 	@scripts/setup.sh
 
 build:
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(NATIVE_CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS)
 
 check-layers:
@@ -124,7 +129,7 @@ clean:
 # run their tests, and check that the demos still replay.
 .PHONY: art-check
 art-check: setup
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(NATIVE_CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS) --target tidemarrow tm_assets test_assets
 	$(BUILD)/tests/test_assets
 	cd $(BUILD) && ctest --output-on-failure -R demos_replay
@@ -136,7 +141,7 @@ WIN_BUILD ?= build-win64
 .PHONY: windows windows-check
 windows:
 	@scripts/windows/setup.sh
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(NATIVE_CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS) --target tidemarrow tm_assets tm_fonts tm_icon_files x_close
 	deps=$$(scripts/deps/build_win_deps.sh) && \
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
@@ -147,7 +152,7 @@ windows:
 
 windows-check: windows
 	tests/windows/wine_check.sh $(WIN_BUILD) $(BUILD) \
-	  Tidemarrow-$$(sed -n 's/^project(tidemarrow VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)-win64.zip
+	  Tidemarrow-$(VERSION)-win64.zip
 
 # Both cross builds' libraries at once, into the cache make windows and make
 # web reuse: cold, they overlap well (much of the web's is configure checks,
@@ -162,13 +167,13 @@ cross-deps:
 
 # The web version (build-web/: a folder of static files): make web builds it,
 # make web-serve serves it on 127.0.0.1:$(WEB_PORT), make web-check builds it
-# and tests it in the system's Chromium (not yet part of make check).
+# and tests it in the system's Chromium (a stage of make check).
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
 .PHONY: web web-serve web-check web-perf
 web: setup
 	@scripts/web/setup.sh
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	$(NATIVE_CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS) --target tidemarrow tm_assets tm_fonts tm_icon_files
 	scripts/web/build.sh $(BUILD) $(WEB_BUILD)
 

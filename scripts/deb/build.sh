@@ -9,9 +9,9 @@ cd "$root"
 fail() { echo "deb: $*" >&2; exit 1; }
 
 scripts/deb/setup.sh
-game_version=$(sed -n 's/^project(tidemarrow VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+game_version=$(head -n 1 VERSION)
 package_version=$(dpkg-parsechangelog -SVersion)
-[ -n "$game_version" ] || fail "no version in CMakeLists.txt"
+[ -n "$game_version" ] || fail "no version in VERSION"
 [ "$package_version" = "$game_version" ] ||
   fail "debian/changelog is at $package_version, the game at $game_version: add a changelog entry"
 

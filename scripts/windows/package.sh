@@ -13,8 +13,8 @@ native=$(cd "$2" && pwd)
 deps=$(cd "$3" && pwd)
 out=$(mkdir -p "$4" && cd "$4" && pwd)
 root=$(cd "$(dirname "$0")/../.." && pwd)
-version=$(sed -n 's/^project(tidemarrow VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
-[ -n "$version" ] || { echo "package: no version in CMakeLists.txt" >&2; exit 1; }
+version=$(head -n 1 "$root/VERSION")
+[ -n "$version" ] || { echo "package: no version in VERSION" >&2; exit 1; }
 name="Tidemarrow-$version-win64"
 stage="$win/package/$name"
 rm -rf "$win/package"

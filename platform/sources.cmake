@@ -1,0 +1,39 @@
+# The platform layer's sources, room by room: the one list the native build
+# (platform/CMakeLists.txt) and the browser's (web/CMakeLists.txt) both take
+# theirs from. Paths are relative to platform/.
+#
+# Rooms: run/ (the run, its backends and event sources), files/ (files,
+# places, demos and the game's other outputs), settings/ (command line,
+# settings file, keys), window/ (the window, its scaler and overlays), os/
+# (the twins per operating system, and the browser's).
+
+# The common half: everything but the backends, with owning pointers to SDL's
+# objects for the platform, the engine and the tests.
+set(TM_PLATFORM_CORE_SOURCES
+    run/run.cpp run/event_source.cpp run/events_live.cpp run/events_recording.cpp
+    run/events_replay.cpp run/messages.cpp run/script_keys.cpp run/script.cpp
+    files/screenshots.cpp files/audio_output.cpp files/paths.cpp files/demo.cpp
+    settings/command_line.cpp settings/config.cpp settings/window_keys.cpp settings/numbers.cpp
+    settings/keys.cpp window/sdl_owners.cpp)
+# What differs between systems: a POSIX file and its Windows twin. The
+# browser takes the POSIX ones.
+set(TM_PLATFORM_POSIX_SOURCES os/posix/files_posix.cpp os/posix/paths_posix.cpp)
+set(TM_PLATFORM_WINDOWS_SOURCES os/windows/files_win.cpp os/windows/paths_win.cpp
+    os/windows/startup_win.cpp)
+# The headless backend (desktop only).
+set(TM_PLATFORM_HEADLESS_SOURCES run/headless.cpp)
+# The window backend: the window and its parts, one job each (pausing, its
+# keys, notices, the controls panel, the pointer, the icon, the sound card),
+# its gamepad, scaler and on-screen display; its quit signals per system.
+set(TM_PLATFORM_WINDOW_SOURCES
+    window/window.cpp window/pause.cpp window/hot_keys.cpp window/notices.cpp
+    window/help_panel.cpp window/pointer.cpp window/icon.cpp window/audio_device.cpp
+    window/gamepad.cpp window/scaler.cpp window/osd.cpp)
+set(TM_PLATFORM_WINDOW_POSIX_SOURCES os/posix/signals_posix.cpp)
+set(TM_PLATFORM_WINDOW_WINDOWS_SOURCES os/windows/signals_win.cpp)
+# The desktop's rests (a plain sleep of the thread) and its backend chooser
+# (headless or the window); the browser has one file in place of both (rests
+# that yield to the page, always the window).
+set(TM_PLATFORM_DESKTOP_REST_SOURCES window/rest.cpp)
+set(TM_PLATFORM_CHOOSER_SOURCES run/select.cpp)
+set(TM_PLATFORM_WEB_SOURCES os/web/web.cpp)
