@@ -1,6 +1,7 @@
 // The headless backend: no window and no sound card. A virtual millisecond
 // clock that only read_keyboard (1 ms), Sleep and the frame wait move, and a
-// virtual audio device that mixes on that clock and can write a wave file.
+// virtual audio device that mixes on that clock into a wave file
+// (--audio-out), or takes the sound without mixing it when nobody listens.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -97,7 +98,12 @@ class HeadlessBackend final : public Backend {
     audio_open_ = true;
     elapsed_ms_ = 0;
     frames_done_ = 0;
-    if (!audio_out_.empty() && !writer_.open(audio_out_)) {
+    // Without --audio-out nobody hears the mix, so it is not made: mixing only
+    // moves the voices on, and the game never asks where a sound has got to.
+    // (Mixing the title music while the story screens wait was most of a
+    // short run's start-up.)
+    mixing_ = !audio_out_.empty();
+    if (mixing_ && !writer_.open(audio_out_)) {
       std::fprintf(stderr, "tidemarrow: cannot write %s\n", audio_out_.c_str());
       report_run_failure();
     }
@@ -105,8 +111,9 @@ class HeadlessBackend final : public Backend {
   }
   void close_audio() override {
     if (!audio_open_) return;
-    mix_pending(0);
+    if (mixing_) mix_pending(0);
     audio_open_ = false;
+    mixing_ = false;
     if (!writer_.close()) {
       std::fprintf(stderr, "tidemarrow: cannot write the whole sound to %s\n", audio_out_.c_str());
       report_run_failure();
@@ -116,7 +123,7 @@ class HeadlessBackend final : public Backend {
   // the time before the change is mixed first, so that mixing in large blocks
   // gives the very samples that mixing every millisecond would.
   void lock_audio() override {
-    if (audio_open_) mix_pending(0);
+    if (mixing_) mix_pending(0);
   }
 
  private:
@@ -125,7 +132,7 @@ class HeadlessBackend final : public Backend {
   // at a time, and mixing 44 frames at a time would cost more than the game).
   void advance(uint32_t ms) {
     now_ += ms;
-    if (!audio_open_) return;
+    if (!mixing_) return;
     elapsed_ms_ += ms;
     mix_pending(kChunk);
   }
@@ -146,6 +153,7 @@ class HeadlessBackend final : public Backend {
   uint32_t now_ = 0;
   std::string audio_out_;
   bool audio_open_ = false;
+  bool mixing_ = false;  // the device is open and its sound goes to --audio-out
   uint64_t elapsed_ms_ = 0;
   uint64_t frames_done_ = 0;
   int16_t chunk_[kChunk * 2] = {};
