@@ -6,7 +6,9 @@
 #
 # Each demos/NAME.script is a key script; its "# seed: N" line gives the seed
 # and every "# expect: TEXT" line a piece of the trace that must be there (the
-# level won, the game lost, ...). NAME.demo is recorded from it headless in a
+# level won, the game lost, ...), every "# expect-match: REGEX" line a
+# pattern (grep -E) some pass must match; a demo whose game misses one is not
+# rewritten. NAME.demo is recorded from it headless in a
 # fresh folder holding the build's data (so with an empty high-score table),
 # and NAME.expected.jsonl.gz is the gzipped trace of that game.
 #
@@ -35,7 +37,10 @@ fresh() {
 }
 seed_of() { sed -n 's/^# seed: *\([0-9][0-9]*\).*/\1/p' "$1" | head -n1; }
 # The first pass of a trace with "game_state":N.
-first_pass_in_state() { grep -m1 "\"game_state\":$2," "$1" | sed 's/^{"frame":\([0-9]*\),.*/\1/'; }
+# (Empty when there is none: grep's exit code is not an error here.)
+first_pass_in_state() {
+  { grep -m1 "\"game_state\":$2," "$1" || true; } | sed 's/^{"frame":\([0-9]*\),.*/\1/'
+}
 every_key_up() {
   for k in SPACE Z X UP DOWN LEFT RIGHT; do echo "f$1 up $k"; done
 }
@@ -101,13 +106,28 @@ for script in "$demos"/*.script; do
   [ -n "$seed" ] || { echo "regen_demos: $script has no '# seed: N' line" >&2; exit 1; }
   fresh
   (cd "$work/run" && "$game" --headless --seed "$seed" --script "$script" \
-    --record "$demos/$name.demo" --trace "$work/$name.jsonl")
+    --record "$work/$name.demo" --trace "$work/$name.jsonl")
+  # A demo whose game misses what its script expects is not written: the
+  # committed one stays, and the replay test keeps saying what changed.
+  good=1
   while IFS= read -r want; do
     grep -qF -- "$want" "$work/$name.jsonl" || {
       echo "regen_demos: $name: the trace has no '$want' (gameplay changed? try --pilot)" >&2
-      status=1
+      good=0
     }
   done < <(sed -n 's/^# expect: *//p' "$script")
+  while IFS= read -r want; do
+    grep -qE -- "$want" "$work/$name.jsonl" || {
+      echo "regen_demos: $name: no pass of the trace matches '$want' (gameplay changed?)" >&2
+      good=0
+    }
+  done < <(sed -n 's/^# expect-match: *//p' "$script")
+  if [ $good = 0 ]; then
+    echo "regen_demos: $name: left as it was" >&2
+    status=1
+    continue
+  fi
+  mv "$work/$name.demo" "$demos/$name.demo"
   gzip -n -9 -c "$work/$name.jsonl" >"$demos/$name.expected.jsonl.gz"
   echo "$name: $(wc -l <"$work/$name.jsonl") passes, $(stat -c %s "$demos/$name.demo") bytes of demo"
 done
