@@ -151,7 +151,7 @@ windows:
 	scripts/windows/package.sh $(WIN_BUILD) $(BUILD) $$deps .
 
 windows-check: windows
-	tests/windows/wine_check.sh $(WIN_BUILD) $(BUILD) \
+	tests/wine/wine_check.sh $(WIN_BUILD) $(BUILD) \
 	  Tidemarrow-$(VERSION)-win64.zip
 
 # Both cross builds' libraries at once, into the cache make windows and make

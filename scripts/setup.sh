@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake make g++ pkg-config libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev
   fonts-liberation2 libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-  xvfb xdotool imagemagick x11-utils clang-format desktop-file-utils appstream)
+  xvfb xdotool imagemagick x11-utils clang-format desktop-file-utils appstream groff-base)
 packages+=(espeak-ng)  # the asset generator speaks the radio calls with it
 # The window tests' window manager and pointer query.
 packages+=(openbox libxfixes-dev python3)

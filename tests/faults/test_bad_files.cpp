@@ -13,6 +13,7 @@
 // file is first needed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -109,9 +110,15 @@ struct Run {
   std::vector<std::string> trace;
 };
 
+// The user a run is made as: 0, as the test runs.
+struct RunAs {
+  uid_t user = 0;
+  gid_t group = 0;
+};
+
 // Runs the built game headless in `dir` with keys.txt for `passes` passes,
 // killing it once `limit` has gone by.
-Run run_game(const fs::path& dir, int passes, Clock::duration limit) {
+Run run_game(const fs::path& dir, int passes, Clock::duration limit, RunAs as = {}) {
   tm_test::Launch game;
   game.program = fs::path(TM_BUILD_DIR) / "tidemarrow";
   game.args = {"--headless", "--seed",       std::to_string(kSeed),  "--script",
@@ -119,6 +126,8 @@ Run run_game(const fs::path& dir, int passes, Clock::duration limit) {
                "trace.jsonl"};
   game.cwd = dir;
   game.limit = std::chrono::duration_cast<std::chrono::milliseconds>(limit);
+  game.run_as = as.user;
+  game.run_as_group = as.group;
   const tm_test::Outcome outcome = tm_test::launch(game);
   Run run;
   run.exit_code = outcome.exit_code;
@@ -564,8 +573,21 @@ bool damages_with_permissions(const Row& row) {
   return row.name.ends_with(": unreadable");
 }
 
-// Runs one row; returns what went wrong, or "" when nothing did.
-std::string run_row(const Baseline& b, const Row& row) {
+// Gives `dir` and everything in it (not what its links point to) to `as`.
+bool give_folder(const fs::path& dir, RunAs as) {
+  std::error_code error;
+  if (::lchown(dir.c_str(), as.user, as.group) != 0) return false;
+  for (fs::recursive_directory_iterator it(dir, error), end; !error && it != end;
+       it.increment(error)) {
+    if (::lchown(it->path().c_str(), as.user, as.group) != 0) return false;
+  }
+  return !error;
+}
+
+// Runs one row; returns what went wrong, or "" when nothing did. A row that
+// damages a file's permissions runs as `unprivileged` when that is not 0
+// (the test runs as root, whom permissions do not stop).
+std::string run_row(const Baseline& b, const Row& row, RunAs unprivileged) {
   flow::TempDir scratch;
   const fs::path dir = scratch.path();
   if (dir.empty() || !make_data_folder(dir)) return "cannot make a scratch data folder";
@@ -576,7 +598,12 @@ std::string run_row(const Baseline& b, const Row& row) {
                                      : flow::read_file(fs::path(TM_BUILD_DIR) / file);
     row.damage(dir / file, original);
   }
-  const Run run = run_game(dir, row.passes, b.limit);
+  RunAs as;
+  if (damages_with_permissions(row) && unprivileged.user != 0) {
+    as = unprivileged;
+    if (!give_folder(dir, as)) return "cannot give the scratch folder to the user it runs as";
+  }
+  const Run run = run_game(dir, row.passes, b.limit, as);
   std::error_code ignored;
   for (const std::string& file : row.files) {
     fs::permissions(dir / file, fs::perms::owner_all, ignored);  // so the folder can go
@@ -635,31 +662,29 @@ std::string run_row(const Baseline& b, const Row& row) {
   return "";
 }
 
-// Runs the rows two at a time; one failure per row that went wrong.
+// Runs the rows two at a time; one failure per row that went wrong. As root,
+// whom file permissions do not stop, the "unreadable" rows run as the user
+// nobody.
 void run_table(const std::vector<Row>& rows) {
   const Baseline& b = baseline();
   ASSERT_TRUE(b.problem.empty()) << b.problem;
+  RunAs unprivileged;
+  if (is_root()) {
+    const passwd* nobody = ::getpwnam("nobody");
+    ASSERT_NE(nobody, nullptr) << "running as root with no user 'nobody' to run the "
+                                  "'unreadable' rows as";
+    unprivileged = {nobody->pw_uid, nobody->pw_gid};
+  }
   std::vector<std::string> problems(rows.size());
   std::atomic<size_t> next{0};
-  std::atomic<int> skipped{0};
   auto worker = [&] {
     for (size_t i = next++; i < rows.size(); i = next++) {
-      if (damages_with_permissions(rows[i]) && is_root()) {
-        ++skipped;
-        continue;
-      }
-      problems[i] = run_row(b, rows[i]);
+      problems[i] = run_row(b, rows[i], unprivileged);
     }
   };
   std::thread other(worker);
   worker();
   other.join();
-  if (skipped > 0) {
-    std::printf(
-        "[  NOTE    ] %d 'unreadable' rows not run: running as root, where file permissions "
-        "do not stop reads\n",
-        skipped.load());
-  }
   for (size_t i = 0; i < rows.size(); ++i) {
     EXPECT_EQ(problems[i], "") << rows[i].name << " (" << rows[i].passes << " passes)";
   }

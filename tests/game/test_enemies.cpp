@@ -40,6 +40,26 @@ TEST_F(SubmarineTest, SpawnDrawsTheSpeedBeforeTheDepth) {
   }
 }
 
+// Worked out by hand from the generator's first numbers (srand(1): 41,
+// 18467, 6334, 26500, 19169, 15724; srand(12345): 7584, 19164, ...): speed
+// n % 3 + 2 from the first of each pair, depth 448 - n % 150 from the second.
+// E.g. 41 % 3 = 2, so speed 4; 18467 = 123 * 150 + 17, so depth 431.
+TEST_F(SubmarineTest, SpawnRowsWorkedByHand) {
+  struct Row {
+    uint32_t seed;
+    int speeds[3], depths[3];
+  };
+  for (const Row& row : {Row{1, {4, 3, 4}, {431, 348, 324}},  //
+                         Row{12345, {2, 3, 4}, {334, 373, 443}}}) {
+    game_srand(row.seed);
+    for (int i = 0; i < 3; ++i) {
+      submarines[i].spawn();
+      EXPECT_EQ(submarines[i].sprite.xv, static_cast<float>(row.speeds[i])) << row.seed << " " << i;
+      EXPECT_EQ(submarines[i].sprite.y, static_cast<float>(row.depths[i])) << row.seed << " " << i;
+    }
+  }
+}
+
 TEST_F(SubmarineTest, AdvanceMovesDrawsAndPutsItInPlay) {
   Submarine& s = submarines[0];
   s.spawn();
@@ -156,6 +176,24 @@ TEST_F(PlaneTest, SpawnDrawsTheSpeedBeforeTheHeight) {
       EXPECT_EQ(p.sprite.yv, 0.0f);
       EXPECT_EQ(p.sprite.width, 83);
       EXPECT_EQ(p.sprite.height, 44);
+    }
+  }
+}
+
+// By hand, as for the submarines: height n % 100 + 44 from the second of
+// each pair (18467 % 100 = 67, so 111).
+TEST_F(PlaneTest, SpawnRowsWorkedByHand) {
+  struct Row {
+    uint32_t seed;
+    int speeds[3], heights[3];
+  };
+  for (const Row& row : {Row{1, {4, 3, 4}, {111, 44, 68}},  //
+                         Row{12345, {2, 3, 4}, {108, 69, 49}}}) {
+    game_srand(row.seed);
+    for (int i = 0; i < 3; ++i) {
+      planes[i].spawn();
+      EXPECT_EQ(planes[i].sprite.xv, static_cast<float>(row.speeds[i])) << row.seed << " " << i;
+      EXPECT_EQ(planes[i].sprite.y, static_cast<float>(row.heights[i])) << row.seed << " " << i;
     }
   }
 }

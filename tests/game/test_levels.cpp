@@ -448,6 +448,33 @@ TEST_P(LevelTest, LossAndCompleteCountInOneFrameIsALoss) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelTest, ::testing::ValuesIn(kLevels), row_name);
 
+// The first frame of levels 1 and 2 with seed 1, worked out by hand from the
+// generator's first numbers (41, 18467, 6334, 26500, 19169, 15724): the
+// submarines at speed n % 3 + 2 and depth 448 - n % 150, the planes at
+// height n % 100 + 44; records 0 and 1 have moved once.
+using LevelsByHand = LevelTest;
+TEST_F(LevelsByHand, Level1AtSeed1) {
+  game_srand(1);
+  start_level(kLevels[0]);
+  EXPECT_EQ(submarines[0].sprite.x, -166.0f);
+  EXPECT_EQ(submarines[0].sprite.y, 431.0f);
+  EXPECT_EQ(submarines[1].sprite.x, -167.0f);
+  EXPECT_EQ(submarines[1].sprite.y, 348.0f);
+  EXPECT_EQ(submarines[2].sprite.x, -170.0f);
+  EXPECT_EQ(submarines[2].sprite.xv, 4.0f);
+  EXPECT_EQ(submarines[2].sprite.y, 324.0f);
+}
+TEST_F(LevelsByHand, Level2AtSeed1) {
+  game_srand(1);
+  start_level(kLevels[1]);
+  EXPECT_EQ(planes[0].sprite.x, -79.0f);
+  EXPECT_EQ(planes[0].sprite.y, 111.0f);
+  EXPECT_EQ(planes[1].sprite.x, -80.0f);
+  EXPECT_EQ(planes[1].sprite.y, 44.0f);
+  EXPECT_EQ(planes[2].sprite.xv, 4.0f);
+  EXPECT_EQ(planes[2].sprite.y, 68.0f);
+}
+
 // Levels 3 to 5: planes on cursor_a/b, submarines on submarine_cursor_a/b.
 using TwoKindLevelTest = LevelTest;
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The Windows build under wine, against the Linux build: every committed demo
+# The Windows build under wine, against the Linux build: the file interface's
+# table of cases (tests/files/file_cases.h) passes; every committed demo
 # replays to its expected trace; a scripted game's trace and screenshots, the
 # plain command-line answers (--help, --version, a bad option), a damaged
 # picture and a saved-then-read high-score table come out byte for byte as on
@@ -8,7 +9,7 @@
 # user folder; in a window on Xvfb the story's first page is shown and the
 # close box ends the game with exit code 0.
 #
-#   tests/windows/wine_check.sh WIN_BUILD NATIVE_BUILD ZIP
+#   tests/wine/wine_check.sh WIN_BUILD NATIVE_BUILD ZIP
 #
 # NATIVE_BUILD holds the Linux game, its data and x_close. Each run uses a
 # temporary wine prefix (WINEDEBUG=-all); the time its set-up takes is shown.
@@ -19,7 +20,7 @@ zip=$(realpath "$3")
 src=$(cd "$(dirname "$0")/../.." && pwd)
 exe="$win/tidemarrow.exe"
 linux="$native/tidemarrow"
-for f in "$exe" "$linux" "$native/tests/x_close" "$zip"; do
+for f in "$exe" "$win/files_table.exe" "$linux" "$native/tests/x_close" "$zip"; do
   [ -e "$f" ] || { echo "wine_check: $f is missing"; exit 1; }
 done
 
@@ -51,6 +52,15 @@ fail() {
   echo "FAIL $1"
   failed=$((failed + 1))
 }
+
+# The file interface's Windows twin against the table both twins pass
+# (tests/files/file_cases.h; the Linux build runs it in test_files).
+if (cd "$win" && wine ./files_table.exe) >"$work/files_table.out" 2>&1; then
+  pass "the file interface's table of cases ($(grep -c '^ok ' "$work/files_table.out") cases)"
+else
+  sed 's/^/     /' "$work/files_table.out"
+  fail "the file interface's table of cases"
+fi
 
 # A run folder holding the native build's data (copied, so a test may damage it).
 new_run() {

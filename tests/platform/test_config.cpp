@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/settings/config.h"
-#include "port_util.h"
+#include "platform_util.h"
 
 namespace {
 

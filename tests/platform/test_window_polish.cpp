@@ -18,7 +18,7 @@
 #include "platform/run/run_config.h"
 #include "platform/settings/config.h"
 #include "platform/window/sdl_owners.h"
-#include "port_util.h"
+#include "platform_util.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 
 #include "game/high_scores.h"
 #include "platform/window/signals.h"
-#include "port_util.h"
+#include "platform_util.h"
 
 namespace {
 

@@ -64,6 +64,9 @@ if command -v desktop-file-validate >/dev/null && command -v appstreamcli >/dev/
   appstreamcli validate-tree --no-net "$ROOT" >"$WORK/appstream.log" 2>&1 ||
     { cat "$WORK/appstream.log"; fail "AppStream data"; }
 else
-  echo "install_test: validators not installed (desktop-file-utils, appstream); see dist_validate"
+  # Everything else was checked: ctest shows the test as skipped, not passed.
+  echo "install_test: SKIPPED the installed files' validators: install desktop-file-utils and" \
+    "appstream (scripts/setup.sh does); the rest passed"
+  exit 77
 fi
 echo "install_test: ok"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "port_util.h"
+#include "platform_util.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Helpers for the port's tests: scratch folders and running the built game
+// Helpers for the platform's tests: scratch folders and running the built game
 // with its own working directory and environment (tests/common).
 #pragma once
 

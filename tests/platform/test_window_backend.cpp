@@ -22,7 +22,7 @@
 #include "platform/settings/config.h"
 #include "platform/window/gamepad.h"
 #include "platform/window/sdl_owners.h"
-#include "port_util.h"
+#include "platform_util.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/files/paths.h"
 #include "platform/run/run_config.h"
-#include "port_util.h"
+#include "platform_util.h"
 
 namespace {
 
