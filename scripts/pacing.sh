@@ -19,7 +19,7 @@ SECONDS_OF_PLAY=${2:-120}
 FIGURES=${3:-}
 [ -n "$FIGURES" ] && FIGURES=$(realpath -m "$FIGURES")
 export GAME
-source "$(dirname "$0")/../tests/window/xvfb_env.sh"
+source "$(dirname "$0")/../tests/xvfb/xvfb_env.sh"
 
 # The story takes about 13 s of game clock before level 1 starts, and every
 # lost game spends some 15 s on the game over, the table and the story

@@ -9,11 +9,12 @@ GAME=$1 X_CLOSE=$2
 source "$(dirname "$0")/xvfb_env.sh"
 export HOME="$WORK/home" XDG_DATA_HOME="$WORK/home/data" XDG_CONFIG_HOME="$WORK/home/config"
 mkdir -p "$HOME"
-fail() { echo "e2e_port: $*" >&2; cat "$WORK/out.log" >&2 || true; exit 1; }
+fail() { echo "e2e_desktop: $*" >&2; cat "$WORK/out.log" >&2 || true; exit 1; }
 title() { xdotool getwindowname "$1"; }
-# Waits up to 5 s for the window's title to read $2.
+# Waits up to 30 s (a loaded machine answers slowly) for the window's title
+# to read $2.
 wait_title() {
-  for _ in $(seq 100); do [ "$(title "$1")" = "$2" ] && return 0; sleep 0.05; done
+  for _ in $(seq 600); do [ "$(title "$1")" = "$2" ] && return 0; sleep 0.05; done
   fail "the title stayed '$(title "$1")', not '$2'"
 }
 ROOT_WINDOW=$(xwininfo -root | awk '/Window id:/ {print $4}')
@@ -29,8 +30,8 @@ grep -q '^key_fire = Up' "$conf" && grep -q '^pause_on_focus_loss = yes' "$conf"
 xdotool windowfocus --sync "$id"
 sleep 0.3
 xdotool key F12
-for _ in $(seq 100); do ls "$XDG_DATA_HOME"/tidemarrow/screenshots/tidemarrow-*.png >/dev/null 2>&1 && break; sleep 0.05; done
-shot=$(ls "$XDG_DATA_HOME"/tidemarrow/screenshots/tidemarrow-*.png 2>/dev/null | head -n1)
+for _ in $(seq 600); do ls "$XDG_DATA_HOME"/tidemarrow/screenshots/tidemarrow-*.png >/dev/null 2>&1 && break; sleep 0.05; done
+shot=$({ ls "$XDG_DATA_HOME"/tidemarrow/screenshots/tidemarrow-*.png 2>/dev/null || true; } | head -n1)
 [ -n "$shot" ] || fail "F12 saved no screenshot"
 [ "$(identify -format '%wx%h' "$shot")" = 640x480 ] || fail "the screenshot is not 640 x 480"
 grep -q "screenshot saved to $shot" "$WORK/out.log" || fail "F12 did not say where the screenshot went"
@@ -48,12 +49,14 @@ xdotool keyup space
 
 # A scripted run into level 1: P stops the passes, P again lets them go on.
 printf 'f1 down SPACE\nf2 up SPACE\n' >"$WORK/keys"
-"$GAME" --scale 1 --seed 3 --script "$WORK/keys" --trace "$WORK/trace.jsonl" >"$WORK/out.log" 2>&1 &
+ticks "$WORK/run"
+"$GAME" --scale 1 --seed 3 --script "$WORK/keys" --trace "$WORK/run/trace.jsonl" "${TICKS[@]}" \
+  >"$WORK/out.log" 2>&1 &
 GAME_PID=$!
 id=$(wait_window)
-passes() { wc -l <"$WORK/trace.jsonl" 2>/dev/null || echo 0; }
-for _ in $(seq 400); do [ "$(passes)" -ge 20 ] && break; sleep 0.05; done
-[ "$(passes)" -ge 20 ] || fail "level 1 did not get going"
+passes() { passes_in "$WORK/run/trace.jsonl"; }
+wait_until "$GAME_PID" "$WORK/run" "20 passes of level 1" has_passes "$WORK/run/trace.jsonl" 20 ||
+  fail "level 1 did not get going"
 xdotool windowfocus --sync "$id"
 xdotool key p
 wait_title "$id" "Tidemarrow (paused)"
@@ -63,11 +66,11 @@ sleep 1
 [ "$(passes)" = "$held" ] || fail "the game ran on while paused ($held, then $(passes) passes)"
 xdotool key p
 wait_title "$id" "Tidemarrow"
-for _ in $(seq 100); do [ "$(passes)" -gt $((held + 5)) ] && break; sleep 0.05; done
-[ "$(passes)" -gt $((held + 5)) ] || fail "the game did not resume"
+wait_until "$GAME_PID" "$WORK/run" "passes after the pause" has_passes "$WORK/run/trace.jsonl" \
+  $((held + 6)) || fail "the game did not resume"
 "$X_CLOSE" "$id"
 wait_exit "$GAME_PID" 30
 GAME_PID=
 [ "$EXIT_CODE" = 0 ] || fail "exit code $EXIT_CODE after the close box"
 [ ! -e "$XDG_DATA_HOME/tidemarrow/highscores.dat" ] || fail "high scores left the data folder"
-echo "e2e_port: ok"
+echo "e2e_desktop: ok"

@@ -11,7 +11,7 @@ for scale in 1 2; do
   printf 'f1 down SPACE\nf2 up SPACE\n' >"$WORK/keys"
   "$GAME" --scale "$scale" --seed 3 --script "$WORK/keys" >"$WORK/out.log" 2>&1 &
   GAME_PID=$!
-  id=$(wait_window)
+  id=$(wait_window "$GAME_PID")
   geometry=$(xwininfo -id "$id")
   width=$(awk '/Width:/ {print $2}' <<<"$geometry")
   height=$(awk '/Height:/ {print $2}' <<<"$geometry")
@@ -20,8 +20,9 @@ for scale in 1 2; do
   [ "$(xdotool search --onlyvisible --name '^Tidemarrow$' | wc -l)" = 1 ] || { echo "more than one window"; exit 1; }
   # The intro's background (or, without pictures, its title after three
   # seconds) is on screen.
-  shown=0
-  for _ in $(seq 25); do
+  # (Up to a minute: a loaded machine draws it late.)
+  shown=0 until=$((SECONDS + 60))
+  while [ $SECONDS -lt $until ]; do
     import -window "$id" "$WORK/shot.png" 2>/dev/null || true
     max=$(convert "$WORK/shot.png" -format '%[fx:maxima]' info: 2>/dev/null || echo 0)
     if awk -v m="$max" 'BEGIN { exit !(m > 0) }'; then shown=1; break; fi

@@ -51,13 +51,17 @@ print(sum(a[i:i+3] != b[i:i+3] for i in range(y0 * sw * 3, y1 * sw * 3, 3)))
 PY
 }
 
-root_shot() { import -window root "$WORK/$1.png" && convert "$WORK/$1.png" "rgb:$WORK/$1.rgb"; }
+root_shot() { import -window root -depth 8 "rgb:$WORK/$1.rgb"; }
 
 # --- Fullscreen: page 1 of the story, which waits for SPACE ----------------------
-"$GAME" --fullscreen --seed 3 --screenshot "14000ms:$WORK/frame.png" >"$WORK/full.log" 2>&1 &
+ticks "$WORK/full"
+"$GAME" --fullscreen --seed 3 --screenshot "14000ms:$WORK/full/frame.png" "${TICKS[@]}" \
+  >"$WORK/full.log" 2>&1 &
 GAME_PID=$!
-wait_window >/dev/null
-sleep 16
+wait_window "$GAME_PID" "$WORK/full.log" >/dev/null
+wait_until "$GAME_PID" "$WORK/full" "the screenshot at 14000 ms" file_there "$WORK/full/frame.png" ||
+  { cat "$WORK/full.log"; exit 1; }
+mv "$WORK/full/frame.png" "$WORK/frame.png"
 convert "$WORK/frame.png" "rgb:$WORK/frame.rgb"
 root_shot base
 check_picture "$WORK/base.rgb" "$WORK/frame.rgb" || fail=1
@@ -68,15 +72,31 @@ xdotool mousemove $((SW / 2 + 40)) $((SH / 2 + 30)); sleep 0.3
 # Each overlay, on the window only: the notice band at the top, the controls
 # in the middle of the picture.
 top_end=$((SH / 4)) mid_start=$((SH / 3)) mid_end=$((SH * 2 / 3))
+# A notice stays 1.5 s: should the machine be too slow to see it in time,
+# the key is pressed again (each press shows it anew), up to five times. The
+# next overlay waits until the window shows the base picture again.
 overlay() {  # NAME KEY ROW0 ROW1 [KEY TO END IT]
-  xdotool key "$2"; sleep 0.5
-  root_shot "$1"
-  local n
-  n=$(differing "$WORK/base.rgb" "$WORK/$1.rgb" "$3" "$4")
-  echo "$1: $n pixels changed in rows $3-$4"
+  local n=0 try
+  for try in 1 2 3 4 5; do
+    xdotool key "$2"
+    for _ in 1 2 3; do
+      root_shot "$1"
+      n=$(differing "$WORK/base.rgb" "$WORK/$1.rgb" "$3" "$4")
+      [ "$n" -gt 500 ] && break 2
+    done
+    # A key whose overlay stays (pause, controls) is not pressed again.
+    [ -z "${5:-}" ] || break
+  done
+  echo "$1: $n pixels changed in rows $3-$4 (press $try)"
   [ "$n" -gt 500 ] || { echo "  no $1 overlay"; fail=1; }
   if [ -n "${5:-}" ]; then xdotool key "$5"; fi
-  sleep 2
+  local until=$((SECONDS + 60))
+  while [ $SECONDS -lt $until ]; do
+    root_shot gone
+    [ "$(differing "$WORK/base.rgb" "$WORK/gone.rgb" 0 "$SH")" = 0 ] && return 0
+    sleep 0.2
+  done
+  echo "  the $1 overlay stayed over a minute"; fail=1
 }
 overlay pause p 0 "$top_end" p
 overlay mute m 0 "$top_end"
@@ -89,12 +109,13 @@ after=$(differing "$WORK/base.rgb" "$WORK/after.rgb" 0 "$SH")
 ls "$HOME"/.local/share/tidemarrow/screenshots/*.png >/dev/null 2>&1 ||
   find "$WORK/home" -name 'tidemarrow-*.png' | grep -q . || { echo "F12 saved nothing"; fail=1; }
 kill -TERM "$GAME_PID"
-wait_exit "$GAME_PID" 10
+wait_exit "$GAME_PID" 30
 [ "$EXIT_CODE" = 0 ] || { echo "fullscreen run: exit $EXIT_CODE"; cat "$WORK/full.log"; fail=1; }
 # The game's own screenshot, taken before the overlays, is the frame a run
 # with no overlays at all takes at the same moment.
 cp "$WORK/frame.png" "$WORK/frame_with_overlays.png"
-"$GAME" --seed 3 --screenshot "14000ms:$WORK/frame.png" --max-ms 14500 >/dev/null 2>&1
+"$GAME" --seed 3 --screenshot "14000ms:$WORK/frame.png" --max-ms 14500 >"$WORK/plain.log" 2>&1 ||
+  { echo "the run without overlays failed:"; cat "$WORK/plain.log"; fail=1; }
 convert "$WORK/frame.png" "rgb:$WORK/plain.rgb"
 convert "$WORK/frame_with_overlays.png" "rgb:$WORK/with.rgb"
 cmp -s "$WORK/plain.rgb" "$WORK/with.rgb" || { echo "the game's screenshots differ"; fail=1; }
@@ -103,8 +124,8 @@ GAME_PID=
 # --- A window: the pointer, and a scale too large ------------------------------
 "$GAME" --scale 16 --seed 3 >"$WORK/window.log" 2>&1 &
 GAME_PID=$!
-id=$(wait_window)
-sleep 1
+id=$(wait_window "$GAME_PID" "$WORK/window.log")
+# The line is written before the window opens.
 grep -q "does not fit the desktop" "$WORK/window.log" || { echo "no word on the reduced scale"; fail=1; }
 geometry=$(xwininfo -id "$id")
 width=$(awk '/Width:/ {print $2}' <<<"$geometry")
@@ -112,15 +133,42 @@ height=$(awk '/Height:/ {print $2}' <<<"$geometry")
 { [ "$width" -le "$SW" ] && [ "$height" -le "$SH" ] && [ $((width % 640)) = 0 ]; } ||
   { echo "window ${width}x${height} on a ${SCREEN_SIZE} screen"; fail=1; }
 eval "$(xdotool getwindowgeometry --shell "$id")"
+# pointer_after_move X Y: moves the pointer, then watches it: it must show
+# until two seconds after the move (a look that ended sooner and saw it
+# hidden is a fault), then hide (within a minute, however slow the machine).
+# Sets MOVED_SHOWN to what a look ended within two seconds of the move saw
+# (empty when the machine was too slow for one).
+pointer_after_move() {
+  local moved seen now
+  moved=${EPOCHREALTIME/./}  # before the move: the game cannot see it sooner
+  xdotool mousemove "$1" "$2"
+  MOVED_SHOWN=
+  while :; do
+    seen=$("$X_CURSOR")
+    now=$((${EPOCHREALTIME/./} - moved))
+    [ $((now / 1000)) -lt 2000 ] && [ -z "$MOVED_SHOWN" ] && MOVED_SHOWN=$seen
+    if [ "$seen" = hidden ]; then
+      [ $((now / 1000)) -ge 2000 ] ||
+        { echo "the pointer hid $((now / 1000)) ms after a move"; fail=1; }
+      return 0
+    fi
+    [ $((now / 1000)) -lt 60000 ] ||
+      { echo "the pointer stays after a minute still"; fail=1; return 0; }
+    sleep 0.1
+  done
+}
+# Moved, the pointer shows, then hides; moved again, it shows again.
 xdotool mousemove $((X + 50)) $((Y + 50)); sleep 0.2
-xdotool mousemove $((X + 60)) $((Y + 60)); sleep 0.3
-[ "$("$X_CURSOR")" = shown ] || { echo "the pointer is hidden while moving"; fail=1; }
-sleep 2.5
-[ "$("$X_CURSOR")" = hidden ] || { echo "the pointer stays after two seconds still"; fail=1; }
-xdotool mousemove $((X + 80)) $((Y + 80)); sleep 0.3
-[ "$("$X_CURSOR")" = shown ] || { echo "the pointer stays hidden after moving"; fail=1; }
+for at in 60 80; do
+  for _ in 1 2 3 4 5; do
+    pointer_after_move $((X + at)) $((Y + at))
+    [ -z "$MOVED_SHOWN" ] || break
+    at=$((at + 1))
+  done
+  [ "$MOVED_SHOWN" = shown ] || { echo "the pointer is hidden after moving (${MOVED_SHOWN:-no look in time})"; fail=1; }
+done
 kill -TERM "$GAME_PID"
-wait_exit "$GAME_PID" 10
+wait_exit "$GAME_PID" 30
 [ "$EXIT_CODE" = 0 ] || { echo "window run: exit $EXIT_CODE"; fail=1; }
 GAME_PID=
 

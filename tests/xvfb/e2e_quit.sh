@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Quitting from anywhere, in a real window under a window manager: the close
+# box and SIGINT, SIGTERM and SIGHUP end the game with exit code 0 within
+# half a second on the first story page, on a briefing, in a level and on the
+# game-over picture, none of which waits for SPACE first. Each run waits on
+# the game's own progress (its trace, and what its screenshots show) to reach
+# its screen, however slow the machine.
+set -euo pipefail
+GAME=$1 X_CLOSE=$2
+source "$(dirname "$0")/xvfb_env.sh"
+start_wm
+
+# Page 1 shows from 9 s of game clock and waits for SPACE. Pages 2 to 5 wait
+# for SPACE from 400 ms after they show (page 2 after a pause of 2 s): the
+# taps through them leave a second or more to spare, for a loaded machine
+# that shows each page late. After page 5 the first briefing waits for SPACE
+# from about 20.5 s. SPACE held through the intro and briefing then let go:
+# level 1, lost (seed 1, no keys) after pass 400 or so, leaving the game on
+# the game-over picture, which waits for SPACE.
+printf '12000ms tap SPACE\n15500ms tap SPACE\n17000ms tap SPACE\n18500ms tap SPACE\n20000ms tap SPACE\n' \
+  >"$WORK/to_briefing"
+printf 'f1 down SPACE\nf2 up SPACE\n' >"$WORK/to_game_over"
+: >"$WORK/none"
+
+# Each screen as the game shows it, from a headless run of the same keys:
+# a run is on that screen once its tick (see ticks) is this picture.
+mkdir -p "$WORK/screens"
+screen() {  # NAME SCRIPT MS
+  "$GAME" --headless --seed 1 --script "$WORK/$2" --screenshot "$3ms:$WORK/screens/$1.png" \
+    --max-ms "$(($3 + 100))" >"$WORK/screens/$1.log" 2>&1 ||
+    { echo "the headless run for the $1 picture failed:"; cat "$WORK/screens/$1.log"; exit 1; }
+}
+screen page1 none 10000
+screen briefing to_briefing 24000
+screen game_over to_game_over 40000
+
+# run_case NAME SCRIPT UNTIL ACTION: starts the game, waits until it is
+# where UNTIL says (a screen's picture, or "level": 100 passes of level 1),
+# then closes the window (ACTION "close") or sends the signal ACTION;
+# writes "exit=CODE ms=MILLISECONDS" (or what went wrong) to NAME.result.
+run_case() {
+  local name=$1 script=$2 until=$3 action=$4 dir="$WORK/$1"
+  ticks "$dir"
+  "$GAME" --seed 1 --script "$WORK/$script" --trace "$dir/trace.jsonl" "${TICKS[@]}" \
+    >"$WORK/$name.log" 2>&1 &
+  local pid=$! id
+  if ! id=$(wait_window "$pid" "$WORK/$name.log" 2>"$WORK/$name.wait"); then
+    kill -KILL "$pid" 2>/dev/null || true
+    echo "no window: $(tr '\n' ' ' <"$WORK/$name.wait")" >"$WORK/$name.result"
+    return
+  fi
+  local ok=0
+  if [ "$until" = level ]; then
+    wait_until "$pid" "$dir" "100 passes of level 1" has_passes "$dir/trace.jsonl" 100 \
+      2>"$WORK/$name.wait" && ok=1
+  else
+    wait_until "$pid" "$dir" "the $until picture" shows "$dir" "$WORK/screens/$until.png" \
+      2>"$WORK/$name.wait" && ok=1
+  fi
+  if [ $ok = 0 ]; then
+    kill -KILL "$pid" 2>/dev/null || true
+    echo "never got there: $(tr '\n' ' ' <"$WORK/$name.wait")" >"$WORK/$name.result"
+    return
+  fi
+  # A watchdog for a game that does not end; the timing uses bash's own
+  # clock and wait, so that no process started meanwhile adds to it.
+  (sleep 10; kill -KILL "$pid" 2>/dev/null) &
+  # The close box counts as clicked once x_close has sent the window
+  # manager's message (when it returns), a signal once it is sent.
+  local watchdog=$! start
+  if [ "$action" = close ]; then
+    "$X_CLOSE" "$id"
+    start=${EPOCHREALTIME/./}
+  else
+    start=${EPOCHREALTIME/./}
+    kill -s "$action" "$pid"
+  fi
+  local code=0
+  wait "$pid" || code=$?
+  local end=${EPOCHREALTIME/./}
+  kill "$watchdog" 2>/dev/null || true
+  [ "$code" = 137 ] && code="killed: not ended 10 s after"
+  echo "exit=$code ms=$(((end - start) / 1000))" >"$WORK/$name.result"
+}
+
+# One run at a time: each measures its own quit, with no other game beside it.
+cases=(
+  "page1_close none page1 close"
+  "page1_sigint none page1 INT"
+  "briefing_close to_briefing briefing close"
+  "briefing_sigterm to_briefing briefing TERM"
+  "level_sighup to_game_over level HUP"
+  "game_over_close to_game_over game_over close"
+  "game_over_sigint to_game_over game_over INT"
+)
+# shellcheck disable=SC2086
+for c in "${cases[@]}"; do run_case $c; done
+
+fail=0
+for c in "${cases[@]}"; do
+  name=${c%% *}
+  result=$(cat "$WORK/$name.result" 2>/dev/null || echo "no result")
+  echo "$name: $result"
+  exit_code=$(sed -n 's/^exit=\([^ ]*\) ms=.*/\1/p' <<<"$result")
+  ms=$(sed -n 's/.*ms=\([0-9]*\)$/\1/p' <<<"$result")
+  if [ "$exit_code" != 0 ] || [ -z "$ms" ] || [ "$ms" -gt 500 ]; then
+    echo "  FAILED"; cat "$WORK/$name.log"; fail=1
+  fi
+done
+
+# Where each run was when it ended, from its trace: the intro and the first
+# briefing run inside pass 1, so a run ended there wrote no pass at all; the
+# level run wrote passes of level 1; the game-over runs ended in the pass that
+# lost the level (the third submarine got past in it, after pass 400 or so).
+last() { tail -n1 "$WORK/$1/trace.jsonl" 2>/dev/null || true; }
+for name in page1_close page1_sigint briefing_close briefing_sigterm; do
+  [ ! -s "$WORK/$name/trace.jsonl" ] || { echo "$name: got past the screen: $(last "$name" | cut -c1-80)"; fail=1; }
+done
+grep -q '"game_state":1,' <<<"$(last level_sighup)" || { echo "level_sighup: not in level 1"; fail=1; }
+for name in game_over_close game_over_sigint; do
+  line=$(last "$name")
+  frame=$(sed -n 's/^{"frame":\([0-9]*\),.*/\1/p' <<<"$line")
+  if ! grep -q '"passed_count":2,' <<<"$line" || [ "${frame:-0}" -lt 300 ]; then
+    echo "$name: not on the game-over picture (last pass: $(cut -c1-120 <<<"$line"))"; fail=1
+  fi
+done
+[ $fail = 0 ] && echo "e2e_quit: ok"
+exit $fail
