@@ -102,12 +102,21 @@ describe_progress() {
 # until it succeeds. Fails, saying WHAT it waited for and how far the game
 # had come, when the game ends first, or when the game makes no progress
 # (no new tick, no new trace bytes in DIR) for STALL_SECONDS: a slow
-# machine only makes the wait longer.
+# machine only makes the wait longer. With GIVE_UP_MS set, it also fails once
+# the game clock has passed that without COMMAND succeeding (the game is
+# somewhere else; its last tick is kept as DIR/instead.png).
 wait_until() {
   local pid=$1 dir=$2 what=$3 mark="" now_mark since=$SECONDS
   shift 3
   while :; do
     "$@" && return 0
+    if [ -n "${GIVE_UP_MS:-}" ] && [ "$(tick_ms "$dir")" -ge "$GIVE_UP_MS" ]; then
+      cp "$(last_tick "$dir")" "$dir/instead.png" 2>/dev/null || true
+      echo "waiting for $what: not there by $GIVE_UP_MS ms of game clock" \
+        "(what it showed: $dir/instead.png)" >&2
+      describe_progress "$dir" >&2
+      return 1
+    fi
     if ! kill -0 "$pid" 2>/dev/null; then
       echo "waiting for $what: the game ended first" >&2
       describe_progress "$dir" >&2
