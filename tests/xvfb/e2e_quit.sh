@@ -12,12 +12,12 @@ start_wm
 
 # Page 1 shows from 9 s of game clock and waits for SPACE. Pages 2 to 5 wait
 # for SPACE from 400 ms after they show (page 2 after a pause of 2 s): the
-# taps through them leave over two seconds to spare, for a loaded machine
+# taps through them leave over four seconds to spare, for a loaded machine
 # that shows each page late. After page 5 the first briefing waits for SPACE
-# from about 26.5 s. SPACE held through the intro and briefing then let go:
+# from about 37.5 s. SPACE held through the intro and briefing then let go:
 # level 1, lost (seed 1, no keys) after pass 400 or so, leaving the game on
 # the game-over picture, which waits for SPACE.
-printf '12000ms tap SPACE\n17000ms tap SPACE\n20000ms tap SPACE\n23000ms tap SPACE\n26000ms tap SPACE\n' \
+printf '12000ms tap SPACE\n19000ms tap SPACE\n25000ms tap SPACE\n31000ms tap SPACE\n37000ms tap SPACE\n' \
   >"$WORK/to_briefing"
 printf 'f1 down SPACE\nf2 up SPACE\n' >"$WORK/to_game_over"
 : >"$WORK/none"
@@ -31,7 +31,7 @@ screen() {  # NAME SCRIPT MS
     { echo "the headless run for the $1 picture failed:"; cat "$WORK/screens/$1.log"; exit 1; }
 }
 screen page1 none 10000
-screen briefing to_briefing 30000
+screen briefing to_briefing 41000
 screen game_over to_game_over 40000
 
 # run_case NAME SCRIPT UNTIL ACTION: starts the game, waits until it is
@@ -56,7 +56,7 @@ run_case() {
   else
     # Each screen is there long before this much game clock (the game-over
     # picture comes after some 400 passes of at least 33 ms).
-    local give_up=60000
+    local give_up=90000
     [ "$until" = game_over ] && give_up=300000
     GIVE_UP_MS=$give_up wait_until "$pid" "$dir" "the $until picture" \
       shows "$dir" "$WORK/screens/$until.png" 2>"$WORK/$name.wait" && ok=1
