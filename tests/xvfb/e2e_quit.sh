@@ -108,7 +108,7 @@ for c in "${cases[@]}"; do
   exit_code=$(sed -n 's/^exit=\([^ ]*\) ms=.*/\1/p' <<<"$result")
   ms=$(sed -n 's/.*ms=\([0-9]*\)$/\1/p' <<<"$result")
   if [ "$exit_code" != 0 ] || [ -z "$ms" ] || [ "$ms" -gt 500 ]; then
-    echo "  FAILED"; cat "$WORK/$name.log"; fail=1
+    echo "  FAILED"; cat "$WORK/$name.log" 2>/dev/null || true; fail=1
   fi
 done
 
