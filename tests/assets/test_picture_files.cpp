@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -241,32 +242,33 @@ TEST(Destroyer, ShownFrameOfEachDamageStateDiffers) {
   EXPECT_GT(changed(damaged, wrecked), area / 20);
 }
 
-// The shell is a bright tracer; the charge a dark drum with light rims, so that
-// it shows against the bright surface water and the deep alike.
-TEST(Projectiles, ShellIsBrightAndChargeIsADarkDrum) {
-  Picture shell, charge;
-  ASSERT_TRUE(read_picture("bullet2.bmp", shell));
-  ASSERT_TRUE(read_picture("charge1.bmp", charge));
-  double sum = 0;
-  int n = 0;
-  for (int y = 1; y <= 4; ++y)
-    for (int x = 1; x <= 4; ++x)
-      if (!is_black(shell.at(x, y))) {
-        sum += pixel_luminance(shell.at(x, y));
-        ++n;
-      }
-  ASSERT_GT(n, 0);
-  EXPECT_GT(sum / n, 0.5);
-  int dark = 0, light = 0;
-  for (int y = 1; y <= 7; ++y)
-    for (int x = 1; x <= 5; ++x) {
-      const Rgb c = charge.at(x, y);
+// The shell and the depth charge are seen wherever they fly: each is a bright
+// core in a dark rim, so that against every pixel of every sky and sea one of
+// its colours stands out by 3:1 or more (WCAG contrast).
+TEST(Projectiles, StandOutAgainstEverySkyAndSea) {
+  const char* const backdrops[] = {"sky1.bmp", "water1.bmp", "water3.bmp", "water4.bmp"};
+  for (const char* sprite : {"bullet2.bmp", "charge1.bmp"}) {
+    Picture p;
+    ASSERT_TRUE(read_picture(sprite, p));
+    double darkest = 1, brightest = 0;
+    for (const Rgb& c : p.pixels) {
       if (is_black(c)) continue;
-      dark += pixel_luminance(c) < 0.08;
-      light += pixel_luminance(c) > 0.3;
+      darkest = std::min(darkest, pixel_luminance(c));
+      brightest = std::max(brightest, pixel_luminance(c));
     }
-  EXPECT_GT(dark, 10);
-  EXPECT_GT(light, 4);
+    for (const char* name : backdrops) {
+      Picture back;
+      ASSERT_TRUE(read_picture(name, back));
+      double worst = 1e9;
+      for (const Rgb& c : back.pixels) {
+        if (is_black(c)) continue;  // water1's sky is the colour key
+        const double l = pixel_luminance(c);
+        worst = std::min(worst, std::max(contrast(darkest, l), contrast(brightest, l)));
+      }
+      std::printf("%-12s on %-11s worst pixel %.2f:1\n", sprite, name, worst);
+      EXPECT_GE(worst, 3.0) << sprite << " on " << name;
+    }
+  }
 }
 
 // Sprites are shaded, not flat: every hull, submarine and plane holds a good
@@ -285,25 +287,92 @@ TEST(Sprites, AreShadedWithManyColours) {
   }
 }
 
-// A hit shows: the first frame of the sinking submarine and of the burning
-// plane holds the white-hot core of a blast, which the later frames do not.
-TEST(Sprites, HitSheetsOpenWithABlast) {
+// Fire: the orange and yellow of flame (the dull red edge and the white-hot
+// core of a blast not counted).
+bool is_fire(Rgb c) {
+  return c.r >= 200 && c.g >= 120 && c.b <= 160;
+}
+
+// The red edge of a flame.
+bool is_flame_edge(Rgb c) {
+  return c.r >= 180 && c.g < 120 && c.b < 80;
+}
+
+// The kill sheets play their frames in turn for as long as the wreck is seen,
+// so they must loop evenly: every frame burns, with no frame carrying more
+// than twice the fire of another, and alike in size and brightness. The
+// wrecks fall one right and two down a frame: the fire and smoke trail
+// behind, up and back: the flames' tips point against the fall.
+TEST(Sprites, KillSheetsLoopWithoutAFlash) {
   for (const Template& t : {TEMPLATES[6], TEMPLATES[8]}) {
     Picture p;
     ASSERT_TRUE(read_picture(t.name, p));
+    std::vector<double> fire, area, brightness;
+    double trail = 0;
     for (int i = 0; i < t.frames; ++i) {
-      int core = 0;
+      int burning = 0, edge = 0, opaque = 0;
+      double light = 0, fx = 0, fy = 0, ex = 0, ey = 0;
       for (int y = 0; y < t.frame_height; ++y)
         for (int x = 0; x < t.frame_width; ++x) {
           const Rgb c = frame_pixel(p, t, i, x, y);
-          core += c.r >= 250 && c.g >= 245 && c.b >= 200;
+          if (is_black(c)) continue;
+          ++opaque;
+          light += pixel_luminance(c);
+          if (is_fire(c)) {
+            ++burning;
+            fx += x;
+            fy += y;
+          } else if (is_flame_edge(c)) {
+            ++edge;
+            ex += x;
+            ey += y;
+          }
         }
-      if (i == 0) {
-        EXPECT_GE(core, 12) << t.name << ": no blast in the first frame";
-      } else {
-        EXPECT_EQ(core, 0) << t.name << " frame " << i;
+      ASSERT_GT(opaque, 0);
+      fire.push_back(burning);
+      area.push_back(opaque);
+      brightness.push_back(light / opaque);
+      // The tongues' red tips reach out beyond their hot middles: which way
+      // they point, along the fall.
+      if (burning > 0 && edge > 0)
+        trail += (ex / edge - fx / burning) + 2 * (ey / edge - fy / burning);
+    }
+    auto spread = [](const std::vector<double>& v) {
+      const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
+      return *lo > 0 ? *hi / *lo : 1e9;
+    };
+    std::printf("%-15s fire pixels per frame", t.name);
+    for (double f : fire) std::printf(" %.0f", f);
+    std::printf(" (largest / smallest %.2f), area %.2f, brightness %.2f\n", spread(fire),
+                spread(area), spread(brightness));
+    EXPECT_GE(*std::min_element(fire.begin(), fire.end()), 30)
+        << t.name << ": a frame without fire";
+    EXPECT_LE(spread(fire), 2.0) << t.name;
+    EXPECT_LE(spread(area), 1.25) << t.name;
+    EXPECT_LE(spread(brightness), 1.15) << t.name;
+    EXPECT_LT(trail, 0) << t.name << ": the flames point along the fall";
+  }
+}
+
+// The plane's wreck in the water sinks with its picture: it shows bubbles
+// rising, and no surface foam, which would go down with it as a white bar.
+TEST(Sprites, SinkingPlaneShowsBubblesNotFoam) {
+  const Template& t = TEMPLATES[9];
+  Picture p;
+  ASSERT_TRUE(read_picture(t.name, p));
+  for (int i = 0; i < t.frames; ++i) {
+    int widest_white = 0, bubbles = 0;
+    for (int y = 0; y < t.frame_height; ++y) {
+      int run = 0;
+      for (int x = 0; x < t.frame_width; ++x) {
+        const Rgb c = frame_pixel(p, t, i, x, y);
+        run = c.r >= 200 && c.g >= 200 && c.b >= 200 ? run + 1 : 0;
+        widest_white = std::max(widest_white, run);
+        bubbles += c.b >= 200 && c.g >= 180 && c.r < 180;  // light sea-blue
       }
     }
+    EXPECT_LE(widest_white, 3) << "frame " << i << ": a bar of foam";
+    EXPECT_GE(bubbles, 20) << "frame " << i;
   }
 }
 
@@ -410,6 +479,34 @@ INSTANTIATE_TEST_SUITE_P(Graphics, Seamless,
                            std::string n = info.param;
                            return n.substr(0, n.find('.'));
                          });
+
+// The scrolling layers carry no fixed light source (a sun disc, its glow or
+// its path on the sea), which would cross the screen with the picture: over
+// the rows of each sky and the far sea under it, no 160 columns (more than a cloud's width) are
+// more than 5 % brighter than the picture's mean.
+TEST(Scrolling, NoSunTravelsWithTheLayers) {
+  const struct {
+    const char* picture;
+    int top, bottom;
+  } layers[] = {{"sky1.bmp", 0, 228}, {"water3.bmp", 0, 260}, {"water4.bmp", 0, 260}};
+  for (const auto& layer : layers) {
+    Picture p;
+    ASSERT_TRUE(read_picture(layer.picture, p));
+    std::vector<double> column(static_cast<size_t>(p.width), 0.0);
+    for (int x = 0; x < p.width; ++x)
+      for (int y = layer.top; y < layer.bottom; ++y)
+        column[static_cast<size_t>(x)] += pixel_luminance(p.at(x, y));
+    double mean = 0, hi = 0;
+    for (int x = 0; x < p.width; ++x) {
+      double sum = 0;
+      for (int k = 0; k < 160; ++k) sum += column[static_cast<size_t>((x + k) % p.width)];
+      mean += sum / p.width;
+      hi = std::max(hi, sum);
+    }
+    std::printf("%-11s brightest 160 columns / mean %.3f\n", layer.picture, hi / mean);
+    EXPECT_LE(hi / mean, 1.05) << layer.picture;
+  }
+}
 
 // ---------------------------------------------------------------------------
 // Banding: the game shows every picture in 16-bit 5.6.5, where a smooth sky

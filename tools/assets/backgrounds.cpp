@@ -292,6 +292,20 @@ void paint_far_sea(Canvas& c, const PeriodicNoise& noise, Colour near_horizon, C
   }
 }
 
+// Light from a sun out of the picture: a glow even along each row, strongest
+// on `centre` and fading over `reach` rows either side. A scrolling layer
+// carries no sun disc or glow of its own, which would sail across the screen
+// with the picture.
+void paint_row_glow(Canvas& c, double centre, double reach, Colour col, double strength) {
+  for (int y = std::max(0, static_cast<int>(centre - reach));
+       y <= std::min(H - 1, static_cast<int>(centre + reach)); ++y) {
+    const double d = (y + 0.5 - centre) / reach;
+    const double alpha = strength * (1 - d * d) * (1 - d * d);
+    if (alpha <= 0) continue;
+    for (int x = 0; x < W; ++x) c.blend(x, y, col, alpha);
+  }
+}
+
 // A battleship at anchor: hull, turrets, the
 // lattice masts of the fleet of 1941, and a funnel.
 void paint_battleship(Canvas& c, int x, int waterline, int length, Colour col, Colour lights) {
@@ -334,10 +348,9 @@ Canvas draw_sky1() {
                   {150, {150, 192, 228}},
                   {HORIZON, {198, 220, 232}}},
                  0, HORIZON);
-  // The sun and its glow.
-  c.glow(470, 70, 110, 110, {255, 250, 230}, 0.45);
-  c.glow(470, 70, 30, 30, {255, 252, 240}, 0.6);
-  c.fill_ellipse(470, 70, 13, 13, {255, 253, 240});
+  // The sun stands high out of the picture: its light warms the haze along
+  // the horizon evenly.
+  paint_row_glow(c, HORIZON, 70, {255, 246, 226}, 0.35);
   // A light haze of high cloud along the top edge.
   for (int y = 0; y < 48; ++y) {
     for (int x = 0; x < W; ++x) {
@@ -542,9 +555,9 @@ Canvas draw_water3() {
                   {180, {236, 146, 94}},
                   {HORIZON, {252, 186, 104}}},
                  0, HORIZON);
-  c.glow(400, HORIZON, 170, 90, {255, 214, 140}, 0.55);
-  c.glow(400, HORIZON, 40, 34, {255, 236, 180}, 0.6);
-  c.fill_ellipse(400, HORIZON, 17, 17, {255, 232, 168});
+  // The sun has just gone down: its afterglow lies evenly along the horizon.
+  paint_row_glow(c, HORIZON, 80, {255, 206, 136}, 0.45);
+  paint_row_glow(c, HORIZON, 20, {255, 230, 170}, 0.4);
   // Long streaks of cloud, dark against the glow with lit undersides.
   Rng rng(31);
   for (int i = 0; i < 14; ++i) {
@@ -569,11 +582,6 @@ Canvas draw_water3() {
     paint_gull(c, static_cast<int>(rng.range(0, W)), static_cast<int>(rng.range(80, 180)),
                {70, 46, 70});
   paint_far_sea(c, noise, {214, 146, 110}, {120, 92, 116}, {255, 214, 150}, 0.05);
-  // The sun's path on the far sea.
-  for (int y = HORIZON; y < 240; ++y)
-    for (int x = 360; x < 440; ++x)
-      if (noise.value(x, y * 5.0, 4) > 0.62 && std::abs(x - 400) < 6 + (y - HORIZON))
-        c.set(x, y, {255, 220, 150});
   SeaLook look{{{4, 1.4, 2.0}, {9, 0.8, 0.3}, {19, 0.45, 5.1}},
                {{2, 2.5, 4.0}, {9, 1.4, 0.7}},
                {214, 160, 136},

@@ -105,40 +105,43 @@ Canvas plane1_frame() {
   return c;
 }
 
-// Hit and going down: nose dipped, the engine on fire, flames streaming back
-// and black smoke behind; the propeller windmills from frame to frame.
+// Hit and going down: nose dipped, the engine on fire; the wreck falls one
+// pixel forward and two down a frame, so flames and black smoke stream back
+// against that fall, up and behind. Every frame burns alike (only the
+// flicker of the tongues and the drift of the puffs change), so the frames
+// loop without a flash; the propeller windmills from frame to frame.
 Canvas plane2_frame(int frame) {
   Canvas c(PLANE_W, PLANE_H);
-  const Pose pose{43, 24, 0.3, 0.9};
+  const Pose pose{47, 26, 0.3, 0.9};
   Pen pen(c, pose);
-  Rng rng(1500 + frame);
+  const Point behind{-1.0 / std::sqrt(5.0), -2.0 / std::sqrt(5.0)};
+  const Point engine = pose.apply({25, -1.5});
   // Smoke first, so the wreck is drawn over it.
   Pen flat(c, Pose{});
-  draw_smoke(flat, rng, pose.apply({-6, -7}), {-6.0, -2.2}, 5, 4.5, 2.2, {56, 54, 54},
-             {82, 80, 78});
+  Rng smoke_rng(1500 + frame);
+  const double shift = 1.5 * frame;
+  draw_smoke(flat, smoke_rng,
+             {engine.x + behind.x * (10 + shift) - 4, engine.y + behind.y * (10 + shift)},
+             {behind.x * 6.5 - 1.5, behind.y * 5.0}, 5, 4.0, 6.0, {56, 54, 54}, {82, 80, 78});
   draw_plane(pen, damaged_paint(PlanePaint{}), Prop::Blades, 0.5 + frame * 1.1);
   light_from_above(c, 4, 42, 5, 1500);
   // A torn wing tip and holes in the fuselage.
   pen.cut({{3, 10}, {8, 12.8}, {0, 13.5}});
   for (const Point& h : {Point{-6, -1}, Point{2, 1.5}, Point{-22, -1.5}})
     pen.ellipse(h.x, h.y, 1.0, 1.0, {40, 30, 26});
-  // Flames from the engine blown back along the fuselage.
-  // Flames drawn in a frame turned so that "up" points back along the
-  // fuselage: their base sits on the cowling and they stream aft.
-  const Point engine = pose.apply({25, -1.5});
-  Pen fire_pen(c, Pose{engine.x, engine.y, pose.angle + 0.35 - PI / 2, pose.scale});
-  draw_fire(fire_pen, rng, -4, 4, 3, 36, 8, 0.0);
-  // The hit itself opens the fall: a blast over the engine.
-  if (frame == 0) {
-    Rng blast_rng(1550);
-    draw_blast(flat, blast_rng, engine, 17, 15);
-  }
+  // Flames drawn in a frame turned so that "up" points against the fall:
+  // their base sits on the cowling and they stream up and back.
+  Rng fire_rng(1510 + frame);
+  Pen fire_pen(c, Pose{engine.x, engine.y, std::atan2(behind.x, -behind.y), pose.scale});
+  draw_fire(fire_pen, fire_rng, -4, 4, 3, 26, 8, 0.0);
   outline(c, {34, 32, 30});
   return c;
 }
 
-// Down in the sea: the fuselage nose-down, broken at the tail, foam and spray
-// where it went in, bubbles rising from the sinking engine.
+// Down in the sea: the fuselage nose-down, broken at the tail, seen through
+// the water as it sinks straight down, air bubbling up out of the wreck. No
+// surface foam: the picture sinks with the wreck, and foam would go down
+// with it.
 Canvas plane3_frame(int frame) {
   Canvas c(PLANE_W, PLANE_H);
   const Pose pose{46, 30, 0.62, 0.8};
@@ -147,18 +150,18 @@ Canvas plane3_frame(int frame) {
   draw_plane(pen, paint, Prop::Blades, 1.2);
   pen.cut({{-4, 3}, {20, 3}, {20, 14}, {-4, 14}});  // wing torn off
   outline(c, {30, 40, 44});
-  tint_below(c, 20, SEA_TINT, 0.35);
-  tint_below(c, 28, SEA_TINT, 0.3);
+  tint_below(c, 0, SEA_TINT, 0.3);
+  tint_below(c, 24, SEA_TINT, 0.25);
   Pen flat(c, Pose{});
-  Rng rng(1800 + frame);
-  for (int i = 0; i < 12; ++i) {
-    const double x = rng.range(14, 70), r = rng.range(1.4, 3.4);
-    flat.ellipse(x, 21 + rng.range(-1.5, 1.5), r * 1.7, r * 0.7, i % 3 ? FOAM : FOAM_SHADE);
-  }
-  for (int i = 0; i < 10; ++i) flat.dot({rng.range(16, 68), rng.range(4, 18) + frame}, FOAM);
-  for (int i = 0; i < 8; ++i) {
-    const double rise = std::fmod(i * 5.3 + frame * 4.0, 20.0);
-    draw_bubble(flat, {rng.range(46, 66), 42 - rise}, rng.range(0.8, 1.6));
+  Rng rng(1800);
+  // Bubbles rise from the engine and the torn wing root, a few pixels higher
+  // in each frame, so the three frames loop as a steady stream.
+  const Point sources[] = {pose.apply({30, 0}), pose.apply({6, 4}), pose.apply({-14, 0})};
+  for (int i = 0; i < 18; ++i) {
+    const Point& from = sources[i % 3];
+    const double rise = std::fmod(rng.range(0, 27) + frame * 9.0, 27.0);
+    draw_bubble(flat, {from.x + rng.range(-3, 3) + std::sin(rise * 0.5), from.y - rise},
+                rng.range(0.8, 1.5) + rise * 0.03);
   }
   return c;
 }

@@ -87,19 +87,31 @@ Canvas submarine_frame(double angle, int frame, bool sinking) {
                    {h.x - 2.5, h.y + 1.5}},
                   {30, 30, 34});
     }
+    // It burns as it goes down: flames from the breach in the casing and a
+    // plume of smoke and air streaming back against the fall (the wreck
+    // drifts one right and two down a frame), the same size in every frame so
+    // that the frames loop without a flash.
     Pen flat(c, Pose{});
+    const Point behind{-1.0 / std::sqrt(5.0), -2.0 / std::sqrt(5.0)};
+    const Point breach = pen.pose().apply({112, 13});
+    Rng smoke_rng(1210 + frame);
+    const double puff_step = 3.4;
+    draw_smoke(flat, smoke_rng,
+               {breach.x + behind.x * (4 + frame * 1.2), breach.y + behind.y * (4 + frame * 1.2)},
+               {behind.x * puff_step * 1.6, behind.y * puff_step}, 6, 3.0, 5.0, {58, 60, 66},
+               {92, 96, 104});
+    // The same tongues in every frame, flickering in height and lean.
+    Rng fire_rng(1220);
+    const double flicker[3] = {0.0, 1.0, -0.8};
+    draw_fire(flat, fire_rng, breach.x - 7, breach.x + 6, breach.y + 1, 11 + flicker[frame], 7,
+              -0.5 + 0.06 * flicker[frame]);
     Rng rng(1200);
     for (int i = 0; i < 27; ++i) {
       const Point& h = holes[i % 3];
       const Point at = pen.pose().apply(h);
       const double rise = std::fmod(rng.range(0, 24) + frame * 6.0, 24.0);
-      draw_bubble(flat, {at.x + rng.range(-4, 4) - rise * 0.2, at.y - 2 - rise},
+      draw_bubble(flat, {at.x + rng.range(-4, 4) - rise * 0.5, at.y - 2 - rise},
                   rng.range(1.0, 2.2) + rise * 0.03);
-    }
-    // The hit itself opens the sinking: a blast over the hull.
-    if (frame == 0) {
-      Rng blast_rng(1250);
-      draw_blast(flat, blast_rng, pen.pose().apply({100, 17}), 26, 14);
     }
   }
   return c;
