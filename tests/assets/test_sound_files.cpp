@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <complex>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -192,19 +194,29 @@ double peak(const std::vector<uint8_t>& s) {
   return top / 127.0;
 }
 
-// The mix by role: effects peak near full scale, music about 6 dB under them,
-// and no file is more than 14 dB louder than another.
+// The mix by role leaves headroom for sounds played together: effects peak
+// at no more than 0.7 of full scale, music no more than 0.35 and about 6 dB
+// under the effects, and no file is more than 14 dB louder than another.
 TEST(SoundBank, PeaksAndLoudnessFollowTheRoles) {
-  std::vector<double> levels;
+  std::vector<double> levels, effect_peaks;
+  for (const Sound& sound : SOUNDS) {
+    std::vector<uint8_t> s;
+    ASSERT_TRUE(read_sound(sound.name, s));
+    if (!sound.music) effect_peaks.push_back(peak(s));
+  }
+  ASSERT_FALSE(effect_peaks.empty());
+  const double effect_peak = *std::max_element(effect_peaks.begin(), effect_peaks.end());
   for (const Sound& sound : SOUNDS) {
     std::vector<uint8_t> s;
     ASSERT_TRUE(read_sound(sound.name, s));
     const double top = peak(s);
     if (sound.music) {
-      EXPECT_NEAR(20 * std::log10(top / 0.9), -6.0, 1.5) << sound.name << " peaks at " << top;
+      EXPECT_LE(top, 0.35) << sound.name;
+      EXPECT_NEAR(20 * std::log10(top / effect_peak), -6.0, 1.5)
+          << sound.name << " peaks at " << top;
     } else {
-      EXPECT_GE(top, 0.85) << sound.name;
-      EXPECT_LE(top, 0.95) << sound.name;
+      EXPECT_LE(top, 0.7) << sound.name;
+      EXPECT_GE(top, 0.9 * effect_peak) << sound.name;
     }
     levels.push_back(loudness_db(s, 0, s.size()));
   }
@@ -248,21 +260,86 @@ TEST(SoundBank, BlastsOpenWithABroadbandCrack) {
   }
 }
 
-// The aircraft engines are heard on small speakers too: most of their power
-// lies above 150 Hz (two one-pole low-passes measure what lies below).
-TEST(SoundBank, EnginesAreNotJustRumble) {
-  std::vector<uint8_t> s;
-  ASSERT_TRUE(read_sound(name_of(data_files::engines), s));
-  const double a = std::exp(-2 * 3.14159265358979 * 150 / 11025.0);
-  double l1 = 0, l2 = 0, low = 0, total = 0;
-  for (uint8_t b : s) {
-    const double x = value(b);
-    l1 = a * l1 + (1 - a) * x;
-    l2 = a * l2 + (1 - a) * l1;
-    low += l2 * l2;
-    total += x * x;
+// The power spectrum of a whole file (zero-padded to a power of two), so that
+// shares of energy by band can be read off in hertz.
+class Spectrum {
+ public:
+  explicit Spectrum(const std::vector<uint8_t>& bytes) {
+    size_t n = 1;
+    while (n < bytes.size()) n *= 2;
+    std::vector<std::complex<double>> a(n);
+    double mean = 0;
+    for (uint8_t b : bytes) mean += value(b);
+    mean /= static_cast<double>(bytes.size());
+    for (size_t i = 0; i < bytes.size(); ++i) a[i] = value(bytes[i]) - mean;
+    fft(a);
+    power_.resize(n / 2);
+    for (size_t k = 0; k < n / 2; ++k) power_[k] = std::norm(a[k]);
+    hz_per_bin_ = 11025.0 / static_cast<double>(n);
   }
-  EXPECT_LT(low / total, 0.4);
+  // Energy from `lo` up to (not including) `hi` hertz.
+  double energy(double lo, double hi) const {
+    double sum = 0;
+    for (size_t k = 1; k < power_.size(); ++k) {
+      const double f = static_cast<double>(k) * hz_per_bin_;
+      if (f >= lo && f < hi) sum += power_[k];
+    }
+    return sum;
+  }
+  double total() const { return energy(0, 1e9); }
+
+ private:
+  static void fft(std::vector<std::complex<double>>& a) {
+    const size_t n = a.size();
+    for (size_t i = 1, j = 0; i < n; ++i) {
+      size_t bit = n >> 1;
+      for (; j & bit; bit >>= 1) j ^= bit;
+      j ^= bit;
+      if (i < j) std::swap(a[i], a[j]);
+    }
+    for (size_t len = 2; len <= n; len <<= 1) {
+      const double angle = -2 * 3.14159265358979323846 / static_cast<double>(len);
+      const std::complex<double> w(std::cos(angle), std::sin(angle));
+      for (size_t i = 0; i < n; i += len) {
+        std::complex<double> wk(1);
+        for (size_t k = 0; k < len / 2; ++k, wk *= w) {
+          const std::complex<double> u = a[i + k], v = a[i + k + len / 2] * wk;
+          a[i + k] = u + v;
+          a[i + k + len / 2] = u - v;
+        }
+      }
+    }
+  }
+  std::vector<double> power_;
+  double hz_per_bin_ = 1;
+};
+
+// Heard on small speakers and laptops, which give out below about 150 Hz: the
+// deck gun, both explosions and the aircraft engines keep at most 35 % of
+// their energy down there (a gun that only thumps is not heard at all), and
+// their body and crack lie in the band such speakers play.
+TEST(SoundBank, ShotsAndBlastsCarryOnSmallSpeakers) {
+  const struct {
+    data_files::Sound sound;
+    double most_below_150;  // share of the energy below 150 Hz
+    double least_mid;       // share between 200 and 4000 Hz
+  } cases[] = {
+      {data_files::hweapon1, 0.35, 0.5},
+      {data_files::exp1, 0.35, 0.5},
+      {data_files::exp2, 0.35, 0.45},
+      {data_files::engines, 0.35, 0.5},
+  };
+  for (const auto& c : cases) {
+    std::vector<uint8_t> s;
+    ASSERT_TRUE(read_sound(name_of(c.sound), s));
+    const Spectrum spectrum(s);
+    const double below = spectrum.energy(0, 150) / spectrum.total();
+    const double mid = spectrum.energy(200, 4000) / spectrum.total();
+    std::printf("%-14s below 150 Hz %.2f, 200-4000 Hz %.2f\n", name_of(c.sound).c_str(), below,
+                mid);
+    EXPECT_LE(below, c.most_below_150) << name_of(c.sound);
+    EXPECT_GE(mid, c.least_mid) << name_of(c.sound);
+  }
 }
 
 // The spoken calls: most of their energy lies in the speech band, and it

@@ -21,23 +21,44 @@ void saturate(Samples& s, double drive) {
   for (double& v : s) v = std::tanh(v * drive) / std::tanh(drive);
 }
 
-// The rumbling body of an explosion: noise through a lowpass that closes as
-// the blast dies, over a falling low boom.
+// Small speakers and laptops play little below 150 Hz: a gun or a blast whose
+// weight lies down there is not heard on them. Cuts what lies under `hz` with
+// a fourth-order high-pass (two second-order stages).
+void cut_rumble(Samples& s, double hz) {
+  Biquad a(Biquad::Kind::HighPass, hz, 0.54), b(Biquad::Kind::HighPass, hz, 1.31);
+  for (double& v : s) v = b.process(a.process(v));
+}
+
+// The body of an explosion: noise through a lowpass that closes as the blast
+// dies, its weight in the low middle (a few hundred hertz), over a falling
+// boom that starts in the same band and sinks toward its floor.
 Samples blast(uint32_t seed, double seconds, double tau, double boom_low, double boom_high,
               double open_hz) {
   const int n = samples_for(seconds);
   Samples out(n);
   WhiteNoise noise(seed);
   Biquad lp(Biquad::Kind::LowPass, open_hz, 0.8);
+  Biquad body(Biquad::Kind::BandPass, 420, 0.9);
   double phase = 0;
   for (int i = 0; i < n; ++i) {
     const double t = time_of(i);
-    lp.set(140 + open_hz * std::exp(-t / (tau * 0.35)));
-    const double rumble = lp.process(noise.next()) * strike(t, 0.004, tau);
+    lp.set(520 + open_hz * std::exp(-t / (tau * 0.35)));
+    const double x = noise.next();
+    const double rumble = (lp.process(x) + 1.2 * body.process(x)) * strike(t, 0.004, tau);
     phase += (boom_low + (boom_high - boom_low) * std::exp(-t / 0.15)) / SAMPLE_RATE;
-    const double boom = sine(phase) * strike(t, 0.006, tau * 1.1);
-    out[i] = 1.1 * rumble + 0.8 * boom;
+    const double boom = sine(phase) * strike(t, 0.006, tau * 0.8);
+    out[i] = 1.1 * rumble + 0.5 * boom;
   }
+  return out;
+}
+
+// A burst of noise in the 2 to 4 kHz band: the crack that cuts through.
+Samples crack_band(uint32_t seed, double seconds, double tau) {
+  const int n = samples_for(seconds);
+  Samples out(n);
+  WhiteNoise noise(seed);
+  Biquad band(Biquad::Kind::BandPass, 2900, 1.1);
+  for (int i = 0; i < n; ++i) out[i] = band.process(noise.next()) * strike(time_of(i), 0.0005, tau);
   return out;
 }
 
@@ -108,11 +129,13 @@ Samples make_exp1() {
   // A submarine or plane blown apart: a sharp blast with crackle.
   // The crack first, the blast's body a few milliseconds behind it.
   Samples out(samples_for(1.6), 0.0);
-  mix_into(out, blast(11, 1.6, 0.33, 34, 95, 3200), samples_for(BODY_DELAY), 1.0, false);
+  mix_into(out, blast(11, 1.6, 0.33, 170, 300, 3200), samples_for(BODY_DELAY), 1.0, false);
   const Samples crackle = debris(12, 1.6, 0.02, 90, 0.35, 2200);
   mix_into(out, crackle, 0, 0.6, false);
+  mix_into(out, crack_band(14, 0.3, 0.04), 0, 1.6, false);
   mix_into(out, crack(13, 0.006, 0.7), 0, 2.2, false);
   saturate(out, 1.6);
+  cut_rumble(out, 120);
   finish_effect(out);
   return out;
 }
@@ -122,8 +145,9 @@ Samples make_exp2() {
   // blast and debris raining down on the deck.
   const double seconds = 2.6;
   Samples out(samples_for(seconds), 0.0);
-  mix_into(out, blast(21, seconds, 0.55, 26, 80, 2600), samples_for(BODY_DELAY), 1.0, false);
-  mix_into(out, blast(22, seconds, 0.4, 30, 70, 1800), samples_for(0.14), 0.7, false);
+  mix_into(out, blast(21, seconds, 0.55, 160, 280, 2600), samples_for(BODY_DELAY), 1.0, false);
+  mix_into(out, blast(22, seconds, 0.4, 150, 240, 1800), samples_for(0.14), 0.7, false);
+  mix_into(out, crack_band(25, 0.4, 0.05), 0, 1.4, false);
   const double partials[] = {178, 291, 437, 583, 809, 1130};
   for (size_t p = 0; p < std::size(partials); ++p) {
     for (int i = 0; i < samples_for(1.2); ++i) {
@@ -135,34 +159,39 @@ Samples make_exp2() {
   mix_into(out, crack(24, 0.008, 0.6), 0, 2.6, false);
   saturate(out, 1.8);
   add_reverb(out, 0.2, 0.7, false);
+  cut_rumble(out, 120);
   finish_effect(out);
   return out;
 }
 
 Samples make_hweapon1() {
-  // The deck gun: a hard crack, the muzzle boom, and its slap off the sea.
+  // The deck gun: a hard crack in the 2 to 4 kHz band, the muzzle's bark in
+  // the low middle, and its slap off the sea; nothing of weight below the
+  // band small speakers play.
   const int n = samples_for(0.9);
   Samples out(n, 0.0);
   WhiteNoise noise(31);
-  OnePole crack_hp(1300), body_lp(700);
+  OnePole crack_hp(1300);
+  Biquad body_band(Biquad::Kind::BandPass, 380, 0.8), bright(Biquad::Kind::BandPass, 3000, 1.2);
   double phase = 0;
   for (int i = 0; i < n; ++i) {
     const double t = time_of(i);
     const double x = noise.next();
-    const double crack = crack_hp.highpass(x) * strike(t, 0.0005, 0.012);
+    const double crack = (crack_hp.highpass(x) + 1.5 * bright.process(x)) * strike(t, 0.0005, 0.02);
     // The body follows the crack by a few milliseconds.
-    const double body = body_lp.lowpass(x) * strike(t - BODY_DELAY, 0.002, 0.09);
-    phase += (45 + 100 * std::exp(-t / 0.03)) / SAMPLE_RATE;
-    const double boom = sine(phase) * strike(t - BODY_DELAY, 0.002, 0.12);
-    out[i] = 1.2 * crack + 2.2 * body + 0.9 * boom;
+    const double body = body_band.process(x) * strike(t - BODY_DELAY, 0.002, 0.07);
+    phase += (190 + 260 * std::exp(-t / 0.025)) / SAMPLE_RATE;
+    const double boom = sine(phase) * strike(t - BODY_DELAY, 0.002, 0.06);
+    out[i] = 1.2 * crack + 2.6 * body + 0.5 * boom;
   }
   Samples echo = out;
-  OnePole echo_lp(900);
+  OnePole echo_lp(1500);
   for (double& v : echo) v = echo_lp.lowpass(v);
   mix_into(out, echo, samples_for(0.11), 0.35, false);
   mix_into(out, echo, samples_for(0.24), 0.15, false);
   mix_into(out, crack(32, 0.004, 0.8), 0, 2.0, false);
   saturate(out, 1.5);
+  cut_rumble(out, 120);
   finish_effect(out);
   return out;
 }

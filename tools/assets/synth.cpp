@@ -14,9 +14,11 @@ namespace {
 constexpr double PI = std::numbers::pi;
 constexpr int SINE_TABLE_SIZE = 4096;
 
-// The mix by role: effects peak near full scale, music 6 dB under them.
-constexpr double EFFECT_PEAK = 0.9;
-constexpr double MUSIC_PEAK = 0.45;
+// The mix by role, with headroom for the sounds the game plays together
+// (the mixer clips their sum): effects at half of full scale, music 6 dB
+// under them.
+constexpr double EFFECT_PEAK = 0.5;
+constexpr double MUSIC_PEAK = 0.25;
 // The corner of the DC-blocking high-pass every sound goes through.
 constexpr double DC_CORNER_HZ = 20.0;
 

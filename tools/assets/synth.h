@@ -97,8 +97,11 @@ double loudness(const Samples& s);
 
 // The mix by role. Both take out any DC offset with a high-pass around 20 Hz
 // (run around the loop for music, so its seam stays clean). Effects then peak
-// at 0.9 of full scale and get short fades at both ends so they start and
-// stop on the centre line without a click; music peaks 6 dB lower, at 0.45.
+// at 0.5 of full scale and get short fades at both ends so they start and
+// stop on the centre line without a click; music peaks 6 dB lower, at 0.25.
+// The headroom is for the game's mixer, which sums the sounds playing
+// together and clips the sum: the title march under the alarm, the blast and
+// the siren of the story, or a level's music under the gun and a kill.
 // Both bring the sound from SAMPLE_RATE down to OUTPUT_RATE first, through a
 // windowed-sinc low-pass at 5 kHz (run around the loop for music).
 void finish_effect(Samples& s);
