@@ -189,17 +189,20 @@ Samples make_lvl3() {
       "G5:2 Eb5:1 G5:1  C6:1.5 Bb5:0.5 G5:2  Ab5:1 G5:1 F5:1 Ab5:1  G5:3 r:1 "
       "Eb5:1 F5:1 G5:1 Ab5:1  F5:1 G5:1 Bb5:2  G5:1.5 F5:0.5 Eb5:1 D5:1  C5:3 r:1 "
       "Ab4:1 C5:1 F5:1.5 Eb5:0.5  D5:1 B4:1 G4:2  C5:1 Eb5:1 G5:1 C6:1  B5:2 D5:1 G4:1";
+  // The lead stands over the band: the horn and its counter-melody carry
+  // the tune, the string figure runs above the bass, and the low end (bass,
+  // timpani, drum) backs them rather than burying them.
   const Voice lead = horn;
   for (int p = 0; p < passes; ++p)
-    play_tune(loop, theme, p == 1 ? octave_up(lead) : lead, p == 1 ? 0.5 * 0.8 : 0.5,
+    play_tune(loop, theme, p == 1 ? octave_up(lead) : lead, p == 1 ? 0.8 * 0.8 : 0.8,
               p * pass_beats);
   // The counter-melody, from the B section on.
-  for (int p = 1; p < passes; ++p) play_counter(loop, one_pass, 4, reed, 0.2, p * pass_beats);
-  play_pattern(loop, chords, "1358531813585318", 3, strings, 0.2);
-  play_pattern(loop, chords, "1-.1-.1-1-.1-.5-", 2, pizzicato, 0.5);
+  for (int p = 1; p < passes; ++p) play_counter(loop, one_pass, 4, reed, 0.3, p * pass_beats);
+  play_pattern(loop, chords, "1358531813585318", 4, strings, 0.16);
+  play_pattern(loop, chords, "1-.1-.1-1-.1-.5-", 2, pizzicato, 0.3);
   play_pattern(
-      loop, chords, "1...............", 2, [](double hz, double) { return timpani(hz); }, 0.5);
-  play_drums(loop, "x..x..x.x..x..x.", {bass_drum()}, 0.35);
+      loop, chords, "1...............", 2, [](double hz, double) { return timpani(hz); }, 0.25);
+  play_drums(loop, "x..x..x.x..x..x.", {bass_drum()}, 0.2);
   play_drums(loop, "....x.......x..o|....x.......x..o|....x.......x..o|....x...x.x.xxxx", snares(),
              0.28);
   play_drums(loop, once_every("X...............", 8), {crash()}, 0.25);
@@ -218,18 +221,20 @@ Samples make_lvl4() {
       "A4:1 C5:1 E5:2  D5:1 C5:1 B4:1 A4:1  F5:2 E5:1 D5:1  E5:3 r:1 "
       "C5:1 F5:1 A5:2  G5:1 F5:1 D5:2  E5:1.5 D5:0.5 C5:1 B4:1  A4:3 r:1 "
       "D5:1 F5:1 A5:1.5 G5:0.5  G#5:2 E5:1 B4:1  C5:1 B4:1 A4:1 C5:1  B4:2 G#4:1 E4:1";
+  // The strings' tune stands over the storm: the brass stabs sit above the
+  // bass, and the tuba, timpani and drum back the tune rather than bury it.
   const Voice lead = strings;
   for (int p = 0; p < passes; ++p)
-    play_tune(loop, theme, p == 1 ? octave_up(lead) : lead, p == 1 ? 0.5 * 0.8 : 0.5,
+    play_tune(loop, theme, p == 1 ? octave_up(lead) : lead, p == 1 ? 0.85 * 0.8 : 0.85,
               p * pass_beats);
   // The counter-melody, from the B section on.
-  for (int p = 1; p < passes; ++p) play_counter(loop, one_pass, 4, horn, 0.22, p * pass_beats);
+  for (int p = 1; p < passes; ++p) play_counter(loop, one_pass, 4, horn, 0.3, p * pass_beats);
   play_pattern(loop, chords, "3535353535353535", 4, strings, 0.16);
-  play_pattern(loop, chords, "x..x..x...x..x..", 3, horn, 0.3);
-  play_pattern(loop, chords, "1-.1..1.1-.1..5.", 1, tuba, 0.5);
+  play_pattern(loop, chords, "x..x..x...x..x..", 4, horn, 0.24);
+  play_pattern(loop, chords, "1-.1..1.1-.1..5.", 1, tuba, 0.22);
   play_pattern(
-      loop, chords, "1.......1.......", 2, [](double hz, double) { return timpani(hz); }, 0.45);
-  play_drums(loop, "x..x..x.x..x..x.", {bass_drum()}, 0.42);
+      loop, chords, "1.......1.......", 2, [](double hz, double) { return timpani(hz); }, 0.2);
+  play_drums(loop, "x..x..x.x..x..x.", {bass_drum()}, 0.22);
   play_drums(loop,
              "....X..x....X...|....X..x....X...|....X..x....X...|....X..x....rrrr|"
              "....X..x....X...|....X..x....X...|....X..x....X...|....X..x..xxXXXX",
@@ -257,8 +262,9 @@ Samples make_lvl5() {
     mix_into(b, s, 0, 0.6, false);
     return b;
   };
+  // The tune stands over the band; the low end backs it.
   for (int p = 0; p < passes; ++p)
-    play_tune(loop, theme, p == 1 ? octave_up(lead) : lead, p == 1 ? 0.48 * 0.8 : 0.48,
+    play_tune(loop, theme, p == 1 ? octave_up(lead) : lead, p == 1 ? 0.7 * 0.8 : 0.7,
               p * pass_beats);
   // The counter-melody, from the B section on.
   for (int p = 1; p < passes; ++p) play_counter(loop, one_pass, 5, glock, 0.1, p * pass_beats);
@@ -266,11 +272,11 @@ Samples make_lvl5() {
             "A4:4 A4:4 F4:4 G4:4 A4:4 F4:4 D4:4 E4:4 F4:4 G4:4 F4:4 F4:4 D4:4 E4:4 F4:4 A4:4 "
             "F4:4 G4:4 E4:4 E4:4",
             horn, 0.26);
-  play_pattern(loop, chords, "1585158515851585", 3, strings, 0.18);
-  play_pattern(loop, chords, "1-8-1-8-1-8-1-8-", 1, tuba, 0.45);
+  play_pattern(loop, chords, "1585158515851585", 4, strings, 0.14);
+  play_pattern(loop, chords, "1-8-1-8-1-8-1-8-", 1, tuba, 0.24);
   play_pattern(
-      loop, chords, "1...............", 2, [](double hz, double) { return timpani(hz); }, 0.4);
-  play_drums(loop, "x...x...x...x...", {bass_drum()}, 0.45);
+      loop, chords, "1...............", 2, [](double hz, double) { return timpani(hz); }, 0.2);
+  play_drums(loop, "x...x...x...x...", {bass_drum()}, 0.24);
   play_drums(loop, "....x.......x.ox|....x.......x.ox|....x.......x.ox|....x...x.x.rrrr", snares(),
              0.28);
   play_drums(loop, "xxxxxxxxxxxxxxxx", hats(), 0.1);
