@@ -342,6 +342,46 @@ TEST(SoundBank, ShotsAndBlastsCarryOnSmallSpeakers) {
   }
 }
 
+// The level loops carry their tune: as in level 1, the melody's band (350 to
+// 2000 Hz) holds at least three quarters of the energy below 250 Hz, so the
+// lead is not buried under the bass.
+TEST(SoundBank, LevelMusicMelodyOverTheBass) {
+  for (data_files::Sound sound :
+       {data_files::lvl1, data_files::lvl2, data_files::lvl3, data_files::lvl4, data_files::lvl5}) {
+    std::vector<uint8_t> s;
+    ASSERT_TRUE(read_sound(name_of(sound), s));
+    const Spectrum spectrum(s);
+    const double melody = spectrum.energy(350, 2000) / spectrum.total();
+    const double bass = spectrum.energy(0, 250) / spectrum.total();
+    std::printf("%-10s 350-2000 Hz %.2f, below 250 Hz %.2f\n", name_of(sound).c_str(), melody,
+                bass);
+    EXPECT_GE(melody, 0.75 * bass) << name_of(sound);
+  }
+}
+
+// The call from command is heard: its voice, after the call sign in Morse
+// (which ends 1.3 s in), stands at about -15 dBFS, and the squelch bursts
+// that open and close the call are no louder than the voice.
+TEST(SoundBank, CommandsVoiceStandsAboveItsSquelch) {
+  std::vector<uint8_t> s;
+  ASSERT_TRUE(read_sound(name_of(data_files::misscom1), s));
+  const size_t second = 11025;
+  ASSERT_GT(s.size(), 3 * second);
+  const double voice = loudness_db(s, second * 14 / 10, s.size() - second * 35 / 100);
+  auto rms_db = [&](size_t begin, size_t end) {
+    double sum = 0;
+    for (size_t i = begin; i < end; ++i) sum += value(s[i]) * value(s[i]);
+    return 10 * std::log10(sum / static_cast<double>(end - begin) + 1e-20);
+  };
+  const double opening = rms_db(0, second * 12 / 100);
+  const double closing = rms_db(s.size() - second * 3 / 10, s.size() - second * 16 / 100);
+  std::printf("voice %.1f dBFS, squelch opening %.1f dBFS, closing %.1f dBFS\n", voice, opening,
+              closing);
+  EXPECT_NEAR(voice, -15.0, 2.0);
+  EXPECT_LE(opening, voice);
+  EXPECT_LE(closing, voice);
+}
+
 // The spoken calls: most of their energy lies in the speech band, and it
 // comes in syllable-sized bursts, a few a second, as speech does (a klaxon's
 // blasts, a second apart, or a steady hiss do not).

@@ -104,6 +104,13 @@ Samples debris(uint32_t seed, double seconds, double start, double density, doub
   return out;
 }
 
+// How long a Morse code takes to send (see add_morse).
+double morse_length(const char* code, double unit) {
+  double t = 0;
+  for (const char* c = code; *c; ++c) t += *c == ' ' ? 2 * unit : (*c == '-' ? 3 : 1) * unit + unit;
+  return t;
+}
+
 // A Morse tone: dots and dashes written as '.', '-', and ' ' for a gap.
 void add_morse(Samples& out, const char* code, double start, double unit, double hz, double gain) {
   double t = start;
@@ -312,8 +319,9 @@ namespace {
 const SpeechVoice COMMAND_VOICE{"en-us+m3", 150, 34};
 const SpeechVoice SAILOR_VOICE{"en-us+m1", 175, 58};
 
-// A squelch burst: the band of static that opens or closes a radio call.
-void add_squelch(Samples& out, double start, double length, uint32_t seed) {
+// A squelch burst: the band of static that opens or closes a radio call, at
+// `gain` (about the voice's level: it frames the call, it does not drown it).
+void add_squelch(Samples& out, double start, double length, uint32_t seed, double gain) {
   WhiteNoise noise(seed);
   Biquad band(Biquad::Kind::BandPass, 1500, 0.6);
   const int from = samples_for(start), count = samples_for(length);
@@ -321,7 +329,7 @@ void add_squelch(Samples& out, double start, double length, uint32_t seed) {
     if (from + i < 0) continue;
     const double u = time_of(i);
     const double env = std::min({1.0, u / 0.005, (length - u) / 0.02});
-    out[from + i] += 0.8 * std::max(0.0, env) * band.process(noise.next()) * 2.5;
+    out[from + i] += gain * std::max(0.0, env) * band.process(noise.next());
   }
 }
 
@@ -356,8 +364,11 @@ Samples make_misscom1() {
       "Engage at once. Command out.",
       COMMAND_VOICE);
   if (voice.empty()) return {};
-  radio_band(voice, 2.5, 73);
-  const double start = 0.85;
+  radio_band(voice, 2.8, 73);
+  // The call sign in Morse first; the voice after it, not over it.
+  const char* call_sign = "-.-. --.-";
+  const double morse_start = 0.18, morse_unit = 0.04;
+  const double start = morse_start + morse_length(call_sign, morse_unit) + 0.15;
   const double seconds = start + voice.size() / static_cast<double>(SAMPLE_RATE) + 0.35;
   Samples out(samples_for(seconds), 0.0);
   WhiteNoise bed(71);
@@ -366,13 +377,13 @@ Samples make_misscom1() {
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = time_of(static_cast<int>(i));
     const double open = std::min({1.0, t / 0.02, (seconds - t) / 0.05});
-    out[i] = 0.05 * std::max(0.0, open) * bed_band.process(bed.next()) +
+    out[i] = 0.03 * std::max(0.0, open) * bed_band.process(bed.next()) +
              (pops.uniform() < 0.001 ? pops.range(-0.25, 0.25) : 0.0);
   }
-  add_squelch(out, 0.0, 0.12, 74);
-  add_morse(out, "-.-. --.-", 0.18, 0.04, 820, 0.3);
+  add_squelch(out, 0.0, 0.12, 74, 0.6);
+  add_morse(out, call_sign, morse_start, morse_unit, 820, 0.25);
   mix_into(out, voice, samples_for(start), 0.85, false);
-  add_squelch(out, seconds - 0.3, 0.14, 75);
+  add_squelch(out, seconds - 0.3, 0.14, 75, 0.6);
   finish_effect(out);
   return out;
 }
@@ -381,17 +392,19 @@ Samples make_take_cover() {
   // The klaxon sounds, and over it a sailor shouts the order.
   Samples voice = speak("Take cover! Take cover!", SAILOR_VOICE);
   if (voice.empty()) return {};
-  radio_band(voice, 3.5, 81);  // through the ship's loudspeakers
+  radio_band(voice, 2.0, 81);  // through the ship's loudspeakers
   const double start = 0.75;
   const double seconds =
       std::max(3.0, start + voice.size() / static_cast<double>(SAMPLE_RATE) + 0.3);
   Samples out = klaxon(seconds, seconds - 0.2);
-  // The klaxon steps back while the order is given.
+  for (double& v : out) v *= 0.6;  // the klaxon a little under the shout
+  // The klaxon steps back 20 dB while the order is given, so that it does not
+  // mask the words.
   const int from = samples_for(start), to = from + static_cast<int>(voice.size());
   const int ramp = samples_for(0.04);
   for (int i = 0; i < static_cast<int>(out.size()); ++i) {
     const int inside = std::min(i - (from - ramp), (to + ramp) - i);
-    out[i] *= 1.0 - 0.7 * std::clamp(static_cast<double>(inside) / ramp, 0.0, 1.0);
+    out[i] *= 1.0 - 0.9 * std::clamp(static_cast<double>(inside) / ramp, 0.0, 1.0);
   }
   mix_into(out, voice, from, 1.0, false);
   finish_effect(out);

@@ -155,22 +155,29 @@ Samples speak(const std::string& text, const SpeechVoice& voice) {
 }
 
 void radio_band(Samples& s, double drive, uint32_t seed) {
-  Biquad low_cut(Biquad::Kind::HighPass, 320, 0.7), low_cut2(Biquad::Kind::HighPass, 320, 0.7);
-  Biquad high_cut(Biquad::Kind::LowPass, 3000, 0.7), high_cut2(Biquad::Kind::LowPass, 3000, 0.7);
-  Biquad presence(Biquad::Kind::BandPass, 1800, 1.2);
+  // The set's band, wide enough to keep the voice's own colour; a slow level
+  // control, as a transmitter's, holding syllables at an even level without
+  // changing their tone; a little saturation; hiss only while the voice is.
+  Biquad low_cut(Biquad::Kind::HighPass, 300, 0.7), low_cut2(Biquad::Kind::HighPass, 300, 0.7);
+  Biquad high_cut(Biquad::Kind::LowPass, 3600, 0.7), high_cut2(Biquad::Kind::LowPass, 3600, 0.7);
   WhiteNoise hiss(seed);
-  OnePole follower(12);
+  OnePole follower(12), level_rise(80), level_fall(8);
   const double norm = [&] {
     double top = 0;
     for (double v : s) top = std::max(top, std::abs(v));
     return top > 0 ? 1.0 / top : 1.0;
   }();
+  double held = 0;
   for (double& v : s) {
     const double band = high_cut2.process(high_cut.process(low_cut2.process(low_cut.process(v))));
-    const double voiced = band * norm + 0.6 * presence.process(band * norm);
+    double voiced = band * norm;
+    // The level: rises fast, falls slowly; the gain brings it toward 0.35.
+    const double rise = level_rise.lowpass(std::abs(voiced));
+    held = std::max(rise, level_fall.lowpass(rise));
+    voiced *= std::min(4.0, 0.35 / std::max(held, 0.05));
     const double level = follower.lowpass(std::abs(voiced));
     v = std::tanh(drive * voiced) / std::tanh(drive) +
-        hiss.next() * 0.05 * std::min(1.0, 8 * level);
+        hiss.next() * 0.025 * std::min(1.0, 8 * level);
   }
 }
 
