@@ -1,6 +1,7 @@
 // The sound effects, each built from noise, oscillators and envelopes.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 #include "tools/assets/sounds.h"
@@ -316,7 +317,11 @@ Samples make_wind() {
 namespace {
 
 // The voice on the radio net, and the sailor who shouts the alarm.
-const SpeechVoice COMMAND_VOICE{"en-us+m3", 150, 34};
+const SpeechVoice COMMAND_VOICE{"en-us+m3", 162, 34};
+
+// The call from command lasts 95,792 samples at the game's rate (8.69 s), as
+// the file always has: the voice, after the call sign, fits in it.
+constexpr int CALL_SAMPLES = 95792 * OVERSAMPLE;
 const SpeechVoice SAILOR_VOICE{"en-us+m1", 175, 58};
 
 // A squelch burst: the band of static that opens or closes a radio call, at
@@ -368,9 +373,13 @@ Samples make_misscom1() {
   // The call sign in Morse first; the voice after it, not over it.
   const char* call_sign = "-.-. --.-";
   const double morse_start = 0.18, morse_unit = 0.04;
-  const double start = morse_start + morse_length(call_sign, morse_unit) + 0.15;
-  const double seconds = start + voice.size() / static_cast<double>(SAMPLE_RATE) + 0.35;
-  Samples out(samples_for(seconds), 0.0);
+  const double start = morse_start + morse_length(call_sign, morse_unit) + 0.12;
+  const double seconds = static_cast<double>(CALL_SAMPLES) / SAMPLE_RATE;
+  if (samples_for(start + 0.35) + static_cast<int>(voice.size()) > CALL_SAMPLES) {
+    std::fprintf(stderr, "tm_assetgen: the call from command runs past its %.2f s\n", seconds);
+    return {};
+  }
+  Samples out(CALL_SAMPLES, 0.0);
   WhiteNoise bed(71);
   Biquad bed_band(Biquad::Kind::BandPass, 1400, 0.5);
   Rng pops(72);
