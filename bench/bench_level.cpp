@@ -25,7 +25,8 @@
 #include "game/plane.h"
 #include "game/player_ship.h"
 #include "game/submarine.h"
-#include "platform/run/platform.h"
+#include "platform/run/open.h"
+#include "platform/settings/options.h"
 #include "tests/common/bmp.h"
 #include "tests/common/scratch.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/run/platform.h"
+#include "platform/run/script.h"
 
 namespace {
 

@@ -21,7 +21,8 @@
 #include "game/system.h"
 #include "platform/files/files.h"
 #include "platform/files/paths.h"
-#include "platform/run/platform.h"
+#include "platform/run/demo_hooks.h"
+#include "platform/run/run.h"
 
 int32_t high_scores[6];
 

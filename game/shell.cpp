@@ -14,7 +14,12 @@
 #include "game/random.h"
 #include "game/story_screens.h"
 #include "game/trace.h"
-#include "platform/run/platform.h"
+#include "platform/run/clock.h"
+#include "platform/run/demo_hooks.h"
+#include "platform/run/messages.h"
+#include "platform/run/passes.h"
+#include "platform/run/run_state.h"
+#include "platform/run/start.h"
 
 namespace {
 
@@ -76,8 +81,8 @@ int game_init() {
   // The first frame start also seeds the random numbers (or --seed does).
   const uint32_t now = start_clock();
   platform::set_game_clock_origin(now);
-  const auto& options = platform::options();
-  game_srand(options.have_seed ? options.seed : now);
+  const std::optional<uint32_t>& seed = platform::run_state().seed;
+  game_srand(seed ? *seed : now);
   init_display(640, 480, 16, 1);
   init_input();
   init_keyboard();
@@ -190,4 +195,14 @@ int game_main() {
   run_message_loop();
   game_shutdown();
   return 0;
+}
+
+int play_game(const platform::GameRequests& requests) {
+  if (!requests.trace_file.empty() && !open_trace(requests.trace_file, requests.trace_real_time)) {
+    platform::abandon_recording();
+    return 2;
+  }
+  const int code = game_main();
+  const bool trace_written = close_trace();
+  return code == 0 && !trace_written ? 2 : code;
 }

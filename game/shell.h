@@ -4,6 +4,10 @@
 
 #include <cstdint>
 
+namespace platform {
+struct GameRequests;
+}
+
 int game_init();
 int run_frame();
 int game_shutdown();
@@ -14,3 +18,6 @@ uint64_t run_message_loop();
 // The entry point's body: the message loop around game_init, run_frame and
 // game_shutdown. Returns the exit code.
 int game_main();
+// The game as the platform's start runs it: game_main with the trace asked
+// for. Returns the exit code (2 when the trace cannot be written whole).
+int play_game(const platform::GameRequests& requests);

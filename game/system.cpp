@@ -3,7 +3,8 @@
 #include "game/system.h"
 
 #include "engine/input/keyboard.h"
-#include "platform/run/platform.h"
+#include "platform/run/clock.h"
+#include "platform/run/messages.h"
 
 void Sleep(uint32_t ms) {
   platform::sleep_ms(ms);

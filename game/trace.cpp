@@ -12,7 +12,7 @@
 #include "game/plane.h"
 #include "game/player_ship.h"
 #include "game/submarine.h"
-#include "platform/run/platform.h"
+#include "platform/run/clock.h"
 #include "platform/settings/numbers.h"
 
 namespace {
@@ -55,10 +55,12 @@ void put_enemies(std::string& out, const Enemy (&enemies)[N]) {
 namespace {
 std::string trace_name;
 bool trace_write_failed = false;
+bool trace_real_time = false;
 }  // namespace
 
-bool open_trace(const std::string& file) {
+bool open_trace(const std::string& file, bool real_time) {
   trace_name = file;
+  trace_real_time = real_time;
   trace_write_failed = false;
   // Binary: the same bytes, "\n" line ends, on every system.
   trace_file = std::fopen(file.c_str(), "wb");
@@ -150,7 +152,7 @@ void trace_pass(uint64_t pass) {
     put_int(out, high_scores[i]);
   }
   out += "]";
-  if (platform::options().trace_real_time) {
+  if (trace_real_time) {
     out += ",\"real_us\":";
     put_int(out, std::chrono::duration_cast<std::chrono::microseconds>(
                      std::chrono::steady_clock::now().time_since_epoch())

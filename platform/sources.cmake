@@ -10,14 +10,16 @@
 # The common half: everything but the backends, with owning pointers to SDL's
 # objects for the platform, the engine and the tests.
 set(TM_PLATFORM_CORE_SOURCES
-    run/run.cpp run/event_source.cpp run/events_live.cpp run/events_recording.cpp
+    run/run.cpp run/run_state.cpp run/clock.cpp run/keyboard.cpp run/passes.cpp
+    run/demo_hooks.cpp run/event_source.cpp run/events_live.cpp run/events_recording.cpp
     run/events_replay.cpp run/messages.cpp run/script_keys.cpp run/script.cpp
-    files/screenshots.cpp files/audio_output.cpp files/paths.cpp files/demo.cpp
+    run/terminal_text.cpp files/screenshots.cpp files/audio_output.cpp files/paths.cpp files/demo.cpp
     settings/command_line.cpp settings/config.cpp settings/window_keys.cpp settings/numbers.cpp
     settings/keys.cpp window/sdl_owners.cpp)
 # What differs between systems: a POSIX file and its Windows twin. The
 # browser takes the POSIX ones.
-set(TM_PLATFORM_POSIX_SOURCES os/posix/files_posix.cpp os/posix/paths_posix.cpp)
+set(TM_PLATFORM_POSIX_SOURCES os/posix/files_posix.cpp os/posix/paths_posix.cpp
+    os/posix/startup_posix.cpp)
 set(TM_PLATFORM_WINDOWS_SOURCES os/windows/files_win.cpp os/windows/paths_win.cpp
     os/windows/startup_win.cpp)
 # The headless backend (desktop only).
@@ -35,5 +37,8 @@ set(TM_PLATFORM_WINDOW_WINDOWS_SOURCES os/windows/signals_win.cpp)
 # (headless or the window); the browser has one file in place of both (rests
 # that yield to the page, always the window).
 set(TM_PLATFORM_DESKTOP_REST_SOURCES window/rest.cpp)
-set(TM_PLATFORM_CHOOSER_SOURCES run/select.cpp)
+set(TM_PLATFORM_CHOOSER_SOURCES run/open.cpp)
+# The program's start around the game (the command line, places, settings, the
+# platform brought up and closed), on every target.
+set(TM_PLATFORM_START_SOURCES run/start.cpp)
 set(TM_PLATFORM_WEB_SOURCES os/web/web.cpp)

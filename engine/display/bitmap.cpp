@@ -17,7 +17,6 @@
 
 #include "platform/files/bytes.h"
 #include "platform/files/files.h"
-#include "platform/run/platform.h"
 
 namespace {
 

@@ -10,7 +10,8 @@
 #include "engine/display/line.h"
 #include "engine/display/surface.h"
 #include "engine/display/text.h"
-#include "platform/run/platform.h"
+#include "platform/files/screenshots.h"
+#include "platform/run/clock.h"
 
 Surface* primary_surface = nullptr;
 Surface* back_surface = nullptr;

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/run/platform.h"
+#include "platform/files/files.h"
 
 namespace {
 

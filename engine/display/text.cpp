@@ -14,21 +14,21 @@
 
 #include "engine/display/surface.h"
 #include "platform/files/files.h"
-#include "platform/run/platform.h"
+#include "platform/window/sdl_owners.h"
 
 namespace {
 
 constexpr int kFontPixels = 13;
 
 std::string font_path = "fonts/LiberationSans-Regular.ttf";
-TTF_Font* font = nullptr;
-std::string font_bytes;  // the font file, read from while the font is open
+std::string font_bytes;     // the font file, read from while the font is open
+platform::TtfFontPtr font;  // closed before the file it reads from goes
 bool ttf_started = false;
 bool font_failure_reported = false;  // one line on stderr per path that fails
 
 // The cached font, opened on first use; null when it cannot be opened.
 TTF_Font* text_font() {
-  if (font) return font;
+  if (font) return font.get();
   if (!ttf_started) {
     if (TTF_Init() != 0) {
       if (!font_failure_reported) {
@@ -43,8 +43,9 @@ TTF_Font* text_font() {
   // (a named pipe in its place would never end).
   if (platform::read_file(font_path, platform::kMaxFontBytes, font_bytes) ==
       platform::ReadStatus::ok) {
-    font = TTF_OpenFontRW(
-        SDL_RWFromConstMem(font_bytes.data(), static_cast<int>(font_bytes.size())), 1, kFontPixels);
+    font.reset(
+        TTF_OpenFontRW(SDL_RWFromConstMem(font_bytes.data(), static_cast<int>(font_bytes.size())),
+                       1, kFontPixels));
   }
   if (!font) {
     if (!font_failure_reported) {
@@ -55,8 +56,8 @@ TTF_Font* text_font() {
     return nullptr;
   }
   // Hinted for one-bit rendering: glyph stems land on whole pixels.
-  TTF_SetFontHinting(font, TTF_HINTING_MONO);
-  return font;
+  TTF_SetFontHinting(font.get(), TTF_HINTING_MONO);
+  return font.get();
 }
 
 // Colour value 0x00BBGGRR to a 16-bit pixel of the running display's packing.
@@ -96,20 +97,14 @@ bool error_log_owned = false;  // opened here from a path, so closed here too
 
 void set_font_path(const std::string& path) {
   if (path == font_path) return;
-  if (font) {
-    TTF_CloseFont(font);
-    font = nullptr;
-  }
+  font.reset();
   font_bytes.clear();
   font_path = path;
   font_failure_reported = false;
 }
 
 void shutdown_text() {
-  if (font) {
-    TTF_CloseFont(font);
-    font = nullptr;
-  }
+  font.reset();
   font_bytes.clear();
   if (ttf_started) {
     TTF_Quit();

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/run/platform.h"
+#include "platform/run/keyboard.h"
 
 uint8_t KeyboardState[256];
 

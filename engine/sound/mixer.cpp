@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "engine/sound/sound.h"
-#include "platform/run/platform.h"
+#include "platform/files/audio_output.h"
 
 namespace {
 

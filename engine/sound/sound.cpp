@@ -16,7 +16,6 @@
 #include "engine/sound/mixer.h"
 #include "engine/sound/wav.h"
 #include "platform/files/files.h"
-#include "platform/run/platform.h"
 
 SoundSlot sound_slots[SOUND_SLOTS];
 

@@ -1,8 +1,11 @@
 // The audio output stage: the game's mixer feeds the backend's output, with
 // the master volume and mute applied.
+#include "platform/files/audio_output.h"
+
 #include <atomic>
 #include <cstring>
 
+#include "platform/run/backend.h"
 #include "platform/run/run.h"
 
 namespace platform {
@@ -15,9 +18,9 @@ std::atomic<bool> muted{false};
 
 }  // namespace
 
-void start_audio_output(const Options& options) {
-  volume = options.volume;
-  muted = options.mute;
+void start_audio_output(int start_volume, bool mute) {
+  volume = start_volume;
+  muted = mute;
 }
 
 void forget_mixer() {

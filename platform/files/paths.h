@@ -57,8 +57,6 @@ PlaceInputs current_place_inputs(const std::string& data_dir_option);
 // otherwise in the player's data folder. With no places (Places()), the name
 // itself: the working directory.
 std::string user_file(const Places& places, const char* name);
-// The same in the places of the run the platform was opened with.
-std::string user_file(const char* name);
 
 // Creates `dir` and its parents when missing; true when it is a folder.
 bool make_folder(const std::string& dir);

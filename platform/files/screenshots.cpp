@@ -1,5 +1,7 @@
 // The visible surface and its screenshots: the ones the command line asks
 // for (--screenshot), by game clock or after a pass, and the window's F12.
+#include "platform/files/screenshots.h"
+
 #include <SDL.h>
 // The browser build saves no pictures (TM_NO_PNG): its page is the screen.
 #ifndef TM_NO_PNG
@@ -9,9 +11,14 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "platform/files/files.h"
 #include "platform/run/run.h"
+#include "platform/run/run_config.h"
+#include "platform/run/run_state.h"
 #include "platform/window/rgb565.h"
+#include "platform/window/sdl_owners.h"
 
 namespace platform {
 namespace {
@@ -49,9 +56,11 @@ std::atomic<bool> visible_changed{false};
 }  // namespace
 
 void take_due_screenshots(bool by_clock, uint64_t now) {
-  for (auto& shot : run::options().screenshots) {
-    if (!shot.done && shot.at_ms == by_clock && now >= shot.at) {
-      shot.done = true;
+  const std::vector<Screenshot>& shots = run_config().options.screenshots;
+  for (std::size_t i = 0; i < shots.size(); ++i) {
+    const Screenshot& shot = shots[i];
+    if (!run_state().screenshot_taken(i) && shot.at_ms == by_clock && now >= shot.at) {
+      note_screenshot_taken(i);
       // Asked for on the command line: a failure ends the run with exit 2.
       if (!save_screenshot(shot.file)) report_run_failure();
     }
@@ -84,7 +93,7 @@ bool take_visible_changed() {
 bool save_screenshot(const std::string& file) {
   int w = visible_width > 0 ? visible_width : 640;
   int h = visible_height > 0 ? visible_height : 480;
-  SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+  const SdlSurfacePtr shot(SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24));
   if (!shot) {
     std::fprintf(stderr, "tidemarrow: screenshot %s: %s\n", file.c_str(), SDL_GetError());
     return false;
@@ -108,13 +117,12 @@ bool save_screenshot(const std::string& file) {
   std::string png;
 #ifndef TM_NO_PNG
   SDL_RWops* out = memory_writer(png);
-  bool ok = out && IMG_SavePNG_RW(shot, out, 1) == 0;
+  bool ok = out && IMG_SavePNG_RW(shot.get(), out, 1) == 0;
   std::string error = ok ? "" : SDL_GetError();
 #else
   bool ok = false;
   std::string error = "no pictures are saved in the browser";
 #endif
-  SDL_FreeSurface(shot);
   if (ok) ok = replace_file(file, png, error);
   if (!ok) {
     std::fprintf(stderr, "tidemarrow: screenshot %s: %s\n", file.c_str(), error.c_str());

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/run/run_config.h"
-
 namespace platform {
+
+struct RunConfig;
 
 class Backend {
  public:
@@ -38,30 +38,11 @@ class Backend {
   virtual void unlock_audio() {}
 };
 
-// Brings the platform up on the chosen backend, which it keeps until close
-// (or until a refused open lets it go).
-bool open_with(std::unique_ptr<Backend> backend, const RunConfig& config);
-
 std::unique_ptr<Backend> make_headless_backend();
 std::unique_ptr<Backend> make_window_backend();
 
 // Rests the calling thread for `time`: a plain sleep on the desktop; in the
 // browser it hands control back to the page meanwhile (platform/os/web/web.cpp).
 void rest_for(std::chrono::steady_clock::duration time);
-
-// Common services the backends call.
-// Queues a window message for the game's loop.
-void queue_message(Message message);
-// True once a close is queued and the game's loop has not turned for a while
-// (the game sits in a screen): the backend's waits return at once, and the
-// next one stops the run.
-bool quit_due();
-// Fills `frames` stereo frames from the game's mixer, with volume and mute.
-void mix_audio(int16_t* out, int frames);
-// The visible surface as the game last presented it; `changed` is cleared.
-const uint16_t* visible_pixels(int& pitch_bytes, int& width, int& height);
-bool take_visible_changed();
-void set_muted(bool muted);
-void set_volume(int volume);
 
 }  // namespace platform

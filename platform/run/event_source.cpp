@@ -3,7 +3,7 @@
 
 namespace platform {
 
-std::unique_ptr<EventSource> make_event_source(Options& options) {
+std::unique_ptr<EventSource> make_event_source(const Options& options) {
   if (!options.replay_file.empty()) return make_replaying_source(options.replay_file, options);
   if (!options.record_file.empty()) return make_recording_source(options.record_file);
   return std::make_unique<LiveSource>();

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/run/platform.h"
+#include "platform/run/messages.h"
+#include "platform/settings/options.h"
 
 namespace platform {
 
@@ -19,8 +20,8 @@ class EventSource {
  public:
   virtual ~EventSource() = default;
   // Once the backend runs; false (with a line on stderr) refuses the run.
-  // May give `options` its seed.
-  virtual bool start(Options& options) {
+  // May give the run its seed (use_seed).
+  virtual bool start(const Options& options) {
     (void)options;
     return true;
   }
@@ -94,18 +95,18 @@ class LiveSource : public EventSource {
   std::optional<std::vector<int32_t>> start_table_;
 };
 
-// The source the options ask for: a replay of --replay FILE (its seed put
-// into `options`), a recording into --record FILE, or live. nullptr (with a
+// The source the options ask for: a replay of --replay FILE (its seed the
+// run's), a recording into --record FILE, or live. nullptr (with a
 // line on stderr) when the demo to replay is not a good demo of this version
 // or the one to record cannot be created.
-std::unique_ptr<EventSource> make_event_source(Options& options);
+std::unique_ptr<EventSource> make_event_source(const Options& options);
 
 // Records what the game takes live into the demo `file`; nullptr (with a line
 // on stderr) when the file cannot be created.
 std::unique_ptr<EventSource> make_recording_source(const std::string& file);
 
 // Replays the demo `file`; nullptr (with a line on stderr) when it is not a
-// good demo of this version. The demo's seed is put into `options`.
-std::unique_ptr<EventSource> make_replaying_source(const std::string& file, Options& options);
+// good demo of this version. The demo's seed becomes the run's.
+std::unique_ptr<EventSource> make_replaying_source(const std::string& file, const Options& options);
 
 }  // namespace platform

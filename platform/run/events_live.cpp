@@ -3,7 +3,11 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/run/backend.h"
+#include "platform/run/event_source.h"
+#include "platform/run/keyboard.h"
 #include "platform/run/run.h"
+#include "platform/run/script_keys.h"
 #include "platform/settings/keys.h"
 
 namespace platform {
@@ -49,12 +53,12 @@ void LiveSource::snapshot(uint8_t state[256]) {
   script_keys(state);
   run::backend()->physical_keys(state);
   took_keys(state);
-  std::memcpy(run::last_keys(), state, 256);
+  std::memcpy(last_keys(), state, 256);
   run::after_wait();
 }
 
 bool LiveSource::escape_down() {
-  const bool down = (run::last_keys()[scan::escape] & 0x80) != 0;
+  const bool down = (last_keys()[scan::escape] & 0x80) != 0;
   took_escape(down);
   return down;
 }

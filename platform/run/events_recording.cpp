@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "platform/files/demo.h"
+#include "platform/run/event_source.h"
 #include "platform/run/run.h"
+#include "platform/run/run_state.h"
 
 namespace platform {
 namespace {
@@ -25,16 +27,13 @@ class RecordingSource final : public LiveSource {
 
   // The header goes out once the backend runs: the seed is the clock's first
   // reading unless --seed gave one, and the game is told to use it.
-  bool start(Options& options) override {
+  bool start(const Options& options) override {
     seen_clock_ = live_clock();
-    if (!options.have_seed) {
-      options.have_seed = true;
-      options.seed = seen_clock_;
-    }
+    if (!run_state().seed) use_seed(seen_clock_);
     demo::Header header;
     header.game_version = demo::game_version();
     header.data_checksum = demo::data_checksum(".");
-    header.seed = options.seed;
+    header.seed = *run_state().seed;
     header.flags = options.headless ? demo::kRecordedHeadless : 0;
     if (!writer_.write_header(header)) {
       std::fprintf(stderr, "tidemarrow: %s: cannot write the demo\n", file_.c_str());

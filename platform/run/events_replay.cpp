@@ -10,7 +10,12 @@
 #include <memory>
 
 #include "platform/files/demo.h"
+#include "platform/run/backend.h"
+#include "platform/run/event_source.h"
+#include "platform/run/keyboard.h"
+#include "platform/run/passes.h"
 #include "platform/run/run.h"
+#include "platform/run/run_state.h"
 #include "platform/settings/keys.h"
 
 namespace platform {
@@ -22,7 +27,7 @@ constexpr uint32_t kMaxPaceStep = 5000;
 
 class ReplayingSource final : public EventSource {
  public:
-  bool load(const std::string& file, Options& options) {
+  bool load(const std::string& file, const Options& options) {
     file_ = file;
     then_play_ = options.replay_then_play;
     std::string detail;
@@ -38,8 +43,7 @@ class ReplayingSource final : public EventSource {
     }
     // The demo holds the seed and the keys: --seed and the script stand aside
     // (the script takes over after a hand-over).
-    options.have_seed = true;
-    options.seed = demo_.header.seed;
+    use_seed(demo_.header.seed);
     cursor_ = std::make_unique<demo::Cursor>(demo_);
     demo::Cursor(demo_).next_clock(seen_clock_);  // the first reading
     return true;
@@ -87,14 +91,14 @@ class ReplayingSource final : public EventSource {
   // lasts, live (script and physical keys) from where it ran out.
   void read_keys(uint8_t state[256]) override {
     if (over_) {
-      std::memcpy(state, run::last_keys(), 256);
+      std::memcpy(state, last_keys(), 256);
       return;
     }
     uint32_t reading = 0;
     if (next_reading(reading)) {
       pace_to(reading);
-      if (cursor_->next_keys(run::last_keys())) {
-        std::memcpy(state, run::last_keys(), 256);
+      if (cursor_->next_keys(last_keys())) {
+        std::memcpy(state, last_keys(), 256);
         run::after_wait();
         return;
       }
@@ -107,7 +111,7 @@ class ReplayingSource final : public EventSource {
       live_->read_keys(state);
       return;
     }
-    std::memcpy(state, run::last_keys(), 256);
+    std::memcpy(state, last_keys(), 256);
     run::after_wait();
   }
 
@@ -118,7 +122,7 @@ class ReplayingSource final : public EventSource {
       ran_out();
       if (live_) return live_->escape_down();
     }
-    return (run::last_keys()[scan::escape] & 0x80) != 0;
+    return (last_keys()[scan::escape] & 0x80) != 0;
   }
 
   Message take_message() override {
@@ -258,7 +262,8 @@ class ReplayingSource final : public EventSource {
 
 }  // namespace
 
-std::unique_ptr<EventSource> make_replaying_source(const std::string& file, Options& options) {
+std::unique_ptr<EventSource> make_replaying_source(const std::string& file,
+                                                   const Options& options) {
   auto source = std::make_unique<ReplayingSource>();
   if (!source->load(file, options)) return nullptr;
   return source;

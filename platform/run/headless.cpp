@@ -7,8 +7,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/files/audio_output.h"
 #include "platform/files/bytes.h"
 #include "platform/run/backend.h"
+#include "platform/run/run.h"
+#include "platform/run/run_config.h"
 
 namespace platform {
 namespace {

@@ -1,8 +1,12 @@
 // The window's messages as the game's loop takes them, one at a time, and
 // quitting from anywhere.
+#include "platform/run/messages.h"
+
 #include <chrono>
 #include <deque>
 
+#include "platform/run/backend.h"
+#include "platform/run/event_source.h"
 #include "platform/run/run.h"
 
 namespace platform {

@@ -1,26 +1,31 @@
-// The run: the platform opens on a backend and an event source, keeps the
-// game clock and its passes, and stops the run where the command line says
-// (--max-ms, --max-frames) or the player closes the window.
+// The run: the platform opens on a backend and an event source, and stops the
+// run where the command line says (--max-ms, --max-frames) or the player
+// closes the window.
 #include "platform/run/run.h"
 
 #include <cstdio>
-#include <cstring>
+
+#include "platform/files/audio_output.h"
+#include "platform/files/screenshots.h"
+#include "platform/run/backend.h"
+#include "platform/run/clock.h"
+#include "platform/run/event_source.h"
+#include "platform/run/keyboard.h"
+#include "platform/run/messages.h"
+#include "platform/run/passes.h"
+#include "platform/run/run_config.h"
+#include "platform/run/run_state.h"
+#include "platform/run/script_keys.h"
 
 namespace platform {
 namespace {
 
-// The run's configuration; its options as the run keeps them.
+// The run's configuration, as it was given: read-only while the run goes.
 RunConfig current_config;
-Options& current_options = current_config.options;
 std::unique_ptr<Backend> current_backend;
 std::unique_ptr<EventSource> current_events = std::make_unique<LiveSource>();
 // The source that handed over, alive until the run ends.
 std::unique_ptr<EventSource> retired_events;
-
-uint32_t clock_origin = 0;
-uint64_t pass_number = 0;
-uint8_t last_snapshot[256];
-bool last_call_was_read = false;
 
 // The last open failed because of a demo.
 bool refused = false;
@@ -45,9 +50,6 @@ namespace run {
 Backend* backend() {
   return current_backend.get();
 }
-Options& options() {
-  return current_options;
-}
 EventSource& events() {
   return *current_events;
 }
@@ -68,7 +70,8 @@ void after_wait() {
   }
   take_due_screenshots(true, game_clock());
   current_events->wait_ended();
-  if (current_options.have_max_ms && game_clock() >= current_options.max_ms) {
+  const std::optional<uint32_t>& max_ms = run_state().max_ms;
+  if (max_ms && game_clock() >= *max_ms) {
     current_events->stopping_in_wait();
     throw StopRun{};
   }
@@ -90,10 +93,6 @@ void note_loop_started() {
   loop_has_started = true;
 }
 
-uint8_t* last_keys() {
-  return last_snapshot;
-}
-
 }  // namespace run
 
 bool demo_refused() {
@@ -108,40 +107,22 @@ bool run_failed() {
   return run_failure;
 }
 
-void demo_high_scores(int32_t* table, int count) {
-  current_events->high_scores(table, count);
-}
-
-void abandon_recording() {
-  current_events->abandon_recording();
-}
-
-bool replaying_demo() {
-  return current_backend && !current_options.replay_file.empty();
-}
-
 bool open_with(std::unique_ptr<Backend> chosen, const RunConfig& config) {
   current_config = config;
-  const Options& options = config.options;
-  const bool bounded_by_demo = !options.replay_file.empty() && !options.replay_then_play;
-  if (current_options.headless && !current_options.have_max_ms && !bounded_by_demo) {
-    // A headless run without a limit stops after one hour of game clock; a
-    // replay ends with its demo.
-    current_options.have_max_ms = true;
-    current_options.max_ms = 3600u * 1000u;
-  }
-  std::memset(last_snapshot, 0, sizeof last_snapshot);
-  start_script_keys(current_options.script);
+  const Options& options = current_config.options;
+  begin_run_state(options);
+  reset_keyboard();
+  start_script_keys(options.script);
   reset_messages();
-  pass_number = 0;
-  start_audio_output(options);
+  reset_passes();
+  start_audio_output(options.volume, options.mute);
   reset_events();
   refused = false;
   run_failure = false;
   current_backend = std::move(chosen);
   // A demo that cannot be read or written stops the program before any
   // window opens.
-  current_events = make_event_source(current_options);
+  current_events = make_event_source(options);
   if (!current_events) {
     refused = true;
     reset_events();
@@ -154,14 +135,14 @@ bool open_with(std::unique_ptr<Backend> chosen, const RunConfig& config) {
     current_backend.reset();
     return false;
   }
-  if (!current_events->start(current_options)) {
+  if (!current_events->start(options)) {
     refused = true;
     reset_events();
     current_backend->close();
     current_backend.reset();
     return false;
   }
-  clock_origin = current_events->clock_now();
+  set_game_clock_origin(current_events->clock_now());
   return true;
 }
 
@@ -169,7 +150,7 @@ void close() {
   std::string error;
   if (!current_events->finish(error)) {
     std::fprintf(stderr, "tidemarrow: %s: cannot write the demo: %s\n",
-                 current_options.record_file.c_str(), error.c_str());
+                 current_config.options.record_file.c_str(), error.c_str());
     report_run_failure();
   }
   reset_events();
@@ -185,63 +166,11 @@ const RunConfig& run_config() {
   return current_config;
 }
 const Options& options() {
-  return current_options;
+  return current_config.options;
 }
 
 std::string user_file(const char* name) {
   return user_file(current_config.places, name);
-}
-
-uint32_t ticks() {
-  if (!current_backend) return 0;
-  return current_events->ticks();
-}
-
-void sleep_ms(uint32_t ms) {
-  last_call_was_read = false;
-  if (!current_backend) return;
-  current_events->sleep(ms);
-}
-
-uint32_t wait_clock(uint32_t start, uint32_t ms) {
-  last_call_was_read = false;
-  if (!current_backend) return 0;
-  return current_events->wait(start, ms);
-}
-
-void set_game_clock_origin(uint32_t t0) {
-  clock_origin = t0;
-}
-uint32_t game_clock() {
-  if (!current_backend) return 0;
-  return current_events->clock_now() - clock_origin;
-}
-
-void read_keys(uint8_t state[256]) {
-  if (current_backend) current_backend->on_read_keys(last_call_was_read);
-  last_call_was_read = true;
-  if (!current_backend) {
-    std::memcpy(state, last_snapshot, 256);
-    return;
-  }
-  current_events->read_keys(state);
-}
-
-bool escape_down() {
-  return current_events->escape_down();
-}
-
-void begin_pass(uint64_t pass) {
-  pass_number = pass;
-  last_call_was_read = false;
-}
-uint64_t current_pass() {
-  return pass_number;
-}
-
-void end_pass(uint64_t pass) {
-  take_due_screenshots(false, pass);
-  if (current_options.max_frames && pass >= current_options.max_frames) throw StopRun{};
 }
 
 }  // namespace platform

@@ -1,20 +1,49 @@
-// The run's pieces the platform's own files share: the open backend, the
-// run's options, the event source in use, the stop conditions at the end of
-// every wait, the keyboard's last snapshot, and the messages, script keys,
-// screenshots and audio output stage that the run starts and ends.
+// The run: the platform opened on a backend and an event source, its
+// configuration, how it ended, and the pieces the platform's own files share
+// (the open backend, the event source in use, the stop conditions at the end
+// of every wait).
 #pragma once
 
-#include <cstdint>
 #include <memory>
+#include <string>
 
-#include "platform/run/backend.h"
-#include "platform/run/event_source.h"
+namespace platform {
+
+class Backend;
+class EventSource;
+struct Options;
+struct RunConfig;
+
+// Brings the platform up on the chosen backend, which it keeps until close
+// (or until a refused open lets it go).
+bool open_with(std::unique_ptr<Backend> backend, const RunConfig& config);
+// True when the last open failed because of a demo: a --replay file that is
+// not a good demo of this version, or a --record file that cannot be written
+// (the line saying so is already on stderr). The program then exits 2.
+bool demo_refused();
+// Something the run was asked for failed on the way: a demo whose clock
+// stops or runs backwards, an output file (--trace, --audio-out,
+// --screenshot, --record) that could not be written whole. The line naming
+// the file is already on stderr; the game shuts down as usual and the
+// program then exits 2. Cleared by open().
+void report_run_failure();
+bool run_failed();
+void close();
+
+// The configuration the platform was opened with, as it was given.
+const RunConfig& run_config();
+const Options& options();
+
+// The path of one of the player's files in the places of the run, e.g.
+// user_file("highscores.dat") (see user_file in paths.h).
+std::string user_file(const char* name);
+
+}  // namespace platform
 
 namespace platform::run {
 
 // The backend while the platform is open, else nullptr.
 Backend* backend();
-Options& options();
 EventSource& events();
 // `next` takes the input over at once; the source that hands over stays
 // alive until the run ends, so that it can finish the call it is in.
@@ -31,30 +60,4 @@ void clear_stop_pending();
 bool loop_started();
 void note_loop_started();
 
-// The keyboard snapshot the game last read.
-uint8_t* last_keys();
-
 }  // namespace platform::run
-
-namespace platform {
-
-// The message queue (messages.cpp).
-void reset_messages();
-Message take_queued_message();
-// The game's own posts are taken out in step with a replay's messages.
-void drop_posted_message(Message message);
-
-// The script's keys (script_keys.cpp): start_script_keys orders the run's
-// script; script_keys applies what fell due by the game clock and pass.
-void start_script_keys(const std::vector<ScriptEvent>& script);
-void script_keys(uint8_t state[256]);
-
-// Screenshots asked for on the command line (screenshots.cpp), by game clock
-// or after a pass.
-void take_due_screenshots(bool by_clock, uint64_t now);
-
-// The audio output stage (audio_output.cpp).
-void start_audio_output(const Options& options);
-void forget_mixer();
-
-}  // namespace platform

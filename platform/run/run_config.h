@@ -1,11 +1,12 @@
 // One run's configuration, handed to the platform when it opens and on to
 // the backend: the command line's options, the settings file's settings and
-// where the game's files live.
+// where the game's files live. Read-only once the run starts (what changes is
+// the run's state, run_state.h).
 #pragma once
 
 #include "platform/files/paths.h"
-#include "platform/run/platform.h"
 #include "platform/settings/config.h"
+#include "platform/settings/options.h"
 
 namespace platform {
 
@@ -16,13 +17,5 @@ struct RunConfig {
   // Empty: every file in the working directory.
   Places places;
 };
-
-// Brings the chosen backend up on `config`. Returns false, with one line on
-// stderr, when the window backend has no display to open.
-bool open(const RunConfig& config);
-
-// The configuration the platform was opened with (its options as the run
-// keeps them: a demo's seed, the headless time limit).
-const RunConfig& run_config();
 
 }  // namespace platform

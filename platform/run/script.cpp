@@ -1,10 +1,12 @@
 // The key script: one event a line, "<when> <down|up|tap> <KEY>", where
 // <when> is "<N>ms" (game clock) or "f<N>" (pass N of the frame function).
+#include "platform/run/script.h"
+
 #include <cstdint>
 #include <sstream>
 #include <string>
 
-#include "platform/run/platform.h"
+#include "platform/run/terminal_text.h"
 #include "platform/settings/keys.h"
 #include "platform/settings/numbers.h"
 
@@ -16,22 +18,6 @@ bool parse_number(const std::string& text, uint32_t& out) {
 }
 
 }  // namespace
-
-std::string escaped(std::string_view text) {
-  std::string out;
-  for (const char c : text) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x20 && b != 0x7F) {
-      out += c;
-    } else {
-      const char digits[] = "0123456789abcdef";
-      out += "\\x";
-      out += digits[b >> 4];
-      out += digits[b & 15];
-    }
-  }
-  return out;
-}
 
 bool parse_script(const std::string& file, const std::string& text, std::vector<ScriptEvent>& out,
                   std::string& error) {

@@ -1,10 +1,13 @@
 // The key script's keys (--script): what it holds down at each keyboard read.
+#include "platform/run/script_keys.h"
+
 #include <algorithm>
 #include <cstring>
 #include <deque>
 #include <vector>
 
-#include "platform/run/run.h"
+#include "platform/run/clock.h"
+#include "platform/run/passes.h"
 
 namespace platform {
 namespace {

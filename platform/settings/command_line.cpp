@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/files/files.h"
+#include "platform/run/script.h"
 #include "platform/settings/numbers.h"
 
 namespace platform {
@@ -224,10 +225,10 @@ const CommandLineOption* find_option(const std::string& arg) {
   return nullptr;
 }
 
-int refuse(const Refusal& refusal) {
+CommandLine refuse(const Refusal& refusal) {
   std::fprintf(stderr, "tidemarrow: %s%s\n", refusal.message.c_str(),
                refusal.see_help ? " (see --help)" : "");
-  return 2;
+  return CommandLine::refused;
 }
 
 }  // namespace
@@ -252,14 +253,14 @@ std::string help_text() {
   return text;
 }
 
-int parse_command_line(int argc, char** argv, Options& options) {
+CommandLine parse_command_line(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const CommandLineOption* option = find_option(arg);
     if (!option) return refuse(bad("unknown option '" + arg + "'"));
     if (!option->take) {
       std::fputs(help_text().c_str(), stdout);
-      return 1;
+      return CommandLine::answered;
     }
     // The value is the next word, whatever it looks like; at the end of the
     // line the option gets none and says what it needs.
@@ -289,9 +290,9 @@ int parse_command_line(int argc, char** argv, Options& options) {
   }
   if (options.show_version) {
     std::printf("tidemarrow %s\n", TM_VERSION);
-    return options.verbose ? 3 : 1;
+    return options.verbose ? CommandLine::show_places : CommandLine::answered;
   }
-  return 0;
+  return CommandLine::run;
 }
 
 }  // namespace platform

@@ -1,13 +1,13 @@
 // The game's command-line options as one table: each option's name, the value
-// it takes, its line in --help and what it does with the value. The parser
-// (parse_command_line in platform.h), --help and the check that the README
-// and the manual page name every option all read it.
+// it takes, its line in --help and what it does with the value. The parser,
+// --help and the check that the README and the manual page name every option
+// all read it.
 #pragma once
 
 #include <span>
 #include <string>
 
-#include "platform/run/platform.h"
+#include "platform/settings/options.h"
 
 namespace platform {
 
@@ -34,5 +34,17 @@ std::span<const CommandLineOption> command_line_options();
 
 // The text --help prints.
 std::string help_text();
+
+// What the command line asks for once read.
+enum class CommandLine {
+  run,          // play
+  answered,     // --help or --version: the text is printed; exit 0
+  refused,      // a bad option or script: one line is on stderr; exit 2
+  show_places,  // --version --verbose: the version is printed; where each
+                // file is follows; exit 0
+};
+
+// Reads the command line into `options`.
+CommandLine parse_command_line(int argc, char** argv, Options& options);
 
 }  // namespace platform

@@ -11,8 +11,11 @@
 #include <sstream>
 #include <tuple>
 
+#include "platform/files/files.h"
 #include "platform/files/paths.h"
+#include "platform/run/terminal_text.h"
 #include "platform/settings/numbers.h"
+#include "platform/settings/options.h"
 #include "platform/settings/window_keys.h"
 
 namespace platform {

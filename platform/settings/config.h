@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/run/platform.h"
 #include "platform/settings/keys.h"
+#include "platform/settings/scaling.h"
 
 namespace platform {
+
+struct Options;
 
 // The game's controls, in the order the file lists them.
 enum GameKey {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "platform/files/audio_output.h"
 #include "platform/run/backend.h"
 
 namespace platform {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "platform/files/files.h"
 #include "platform/settings/keys.h"
@@ -94,7 +95,6 @@ bool Gamepads::open(const std::string& mappings_file) {
 }
 
 void Gamepads::close() {
-  for (const Pad& pad : pads_) SDL_GameControllerClose(pad.controller);
   pads_.clear();
   if (open_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   open_ = false;
@@ -108,14 +108,14 @@ void Gamepads::handle(const SDL_Event& event) {
     for (const Pad& pad : pads_) {
       if (pad.id == id) return;
     }
-    if (SDL_GameController* controller = SDL_GameControllerOpen(index)) {
-      pads_.push_back(
-          {SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller)), controller});
+    if (SdlControllerPtr controller{SDL_GameControllerOpen(index)}) {
+      const SDL_JoystickID opened =
+          SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(controller.get()));
+      pads_.push_back({opened, std::move(controller)});
     }
   } else if (event.type == SDL_CONTROLLERDEVICEREMOVED) {
     for (size_t i = 0; i < pads_.size(); ++i) {
       if (pads_[i].id == event.cdevice.which) {
-        SDL_GameControllerClose(pads_[i].controller);
         pads_.erase(pads_.begin() + static_cast<long>(i));
         break;
       }
@@ -128,9 +128,9 @@ void Gamepads::keys(uint8_t state[256]) const {
     for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
       const auto button = static_cast<SDL_GameControllerButton>(b);
       const uint8_t code = gamepad_button_code(button);
-      if (code && SDL_GameControllerGetButton(pad.controller, button)) state[code] |= 0x80;
+      if (code && SDL_GameControllerGetButton(pad.controller.get(), button)) state[code] |= 0x80;
     }
-    const int16_t x = SDL_GameControllerGetAxis(pad.controller, SDL_CONTROLLER_AXIS_LEFTX);
+    const int16_t x = SDL_GameControllerGetAxis(pad.controller.get(), SDL_CONTROLLER_AXIS_LEFTX);
     if (const uint8_t code = gamepad_stick_code(x)) state[code] |= 0x80;
   }
 }

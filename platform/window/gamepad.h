@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/window/sdl_owners.h"
+
 namespace platform {
 
 // The scan code a controller button stands for; 0 for buttons with no use.
@@ -46,7 +48,7 @@ class Gamepads {
  private:
   struct Pad {
     SDL_JoystickID id;
-    SDL_GameController* controller;
+    SdlControllerPtr controller;
   };
   std::vector<Pad> pads_;
   bool open_ = false;

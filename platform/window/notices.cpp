@@ -4,9 +4,10 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/files/audio_output.h"
 #include "platform/files/files.h"
 #include "platform/files/paths.h"
-#include "platform/run/platform.h"
+#include "platform/files/screenshots.h"
 
 namespace platform {
 namespace {

@@ -4,20 +4,15 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/files/files.h"
-#include "platform/run/platform.h"
 
 namespace platform {
 namespace {
 
 // The font the game draws its own text with.
 constexpr const char* kFontFile = "fonts/LiberationSans-Regular.ttf";
-
-void free_surface(SDL_Surface*& surface) {
-  if (surface) SDL_FreeSurface(surface);
-  surface = nullptr;
-}
 
 }  // namespace
 
@@ -26,12 +21,9 @@ Osd::~Osd() {
 }
 
 void Osd::close() {
-  free_surface(notice_.surface);
-  free_surface(panel_.surface);
   notice_ = Cached{};
   panel_ = Cached{};
-  if (font_) TTF_CloseFont(font_);
-  font_ = nullptr;
+  font_.reset();
   font_bytes_.clear();
   font_pixels_ = 0;
   if (ttf_started_) TTF_Quit();
@@ -48,15 +40,14 @@ bool Osd::use_font(int pixels) {
     }
     ttf_started_ = true;
   }
-  if (font_) TTF_CloseFont(font_);
-  font_ = nullptr;
+  font_.reset();
   // Through the game's file reader: a regular file of at most kMaxFontBytes.
   if (font_bytes_.empty() && read_file(kFontFile, kMaxFontBytes, font_bytes_) != ReadStatus::ok) {
     font_missing_ = true;
     return false;
   }
-  font_ = TTF_OpenFontRW(
-      SDL_RWFromConstMem(font_bytes_.data(), static_cast<int>(font_bytes_.size())), 1, pixels);
+  font_.reset(TTF_OpenFontRW(
+      SDL_RWFromConstMem(font_bytes_.data(), static_cast<int>(font_bytes_.size())), 1, pixels));
   if (!font_) {
     // Without the font the game has no text either; the display stays empty.
     font_missing_ = true;
@@ -67,35 +58,35 @@ bool Osd::use_font(int pixels) {
 }
 
 SDL_Surface* Osd::panel_for(Cached& cache, const std::string& text, int pixels, bool centred) {
-  if (cache.surface && cache.text == text && cache.size == pixels) return cache.surface;
-  free_surface(cache.surface);
+  if (cache.surface && cache.text == text && cache.size == pixels) return cache.surface.get();
+  cache.surface.reset();
   cache.text = text;
   cache.size = pixels;
   if (!use_font(pixels)) return nullptr;
-  TTF_SetFontWrappedAlign(font_, centred ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_LEFT);
+  TTF_SetFontWrappedAlign(font_.get(), centred ? TTF_WRAPPED_ALIGN_CENTER : TTF_WRAPPED_ALIGN_LEFT);
   // Lines break at the text's own newlines only.
-  SDL_Surface* face = TTF_RenderUTF8_Blended_Wrapped(font_, text.c_str(), {255, 255, 255, 255}, 0);
-  SDL_Surface* shadow = TTF_RenderUTF8_Blended_Wrapped(font_, text.c_str(), {0, 0, 0, 255}, 0);
+  const SdlSurfacePtr face(
+      TTF_RenderUTF8_Blended_Wrapped(font_.get(), text.c_str(), {255, 255, 255, 255}, 0));
+  const SdlSurfacePtr shadow(
+      TTF_RenderUTF8_Blended_Wrapped(font_.get(), text.c_str(), {0, 0, 0, 255}, 0));
   if (face && shadow) {
     const int pad = std::max(4, pixels / 2);
     const int drop = std::max(1, pixels / 12);
-    SDL_Surface* panel = SDL_CreateRGBSurfaceWithFormat(
-        0, face->w + 2 * pad + drop, face->h + 2 * pad + drop, 32, SDL_PIXELFORMAT_ARGB8888);
+    SdlSurfacePtr panel(SDL_CreateRGBSurfaceWithFormat(
+        0, face->w + 2 * pad + drop, face->h + 2 * pad + drop, 32, SDL_PIXELFORMAT_ARGB8888));
     if (panel) {
-      SDL_FillRect(panel, nullptr, SDL_MapRGBA(panel->format, 0, 0, 0, 150));
-      SDL_SetSurfaceBlendMode(shadow, SDL_BLENDMODE_BLEND);
-      SDL_SetSurfaceBlendMode(face, SDL_BLENDMODE_BLEND);
+      SDL_FillRect(panel.get(), nullptr, SDL_MapRGBA(panel->format, 0, 0, 0, 150));
+      SDL_SetSurfaceBlendMode(shadow.get(), SDL_BLENDMODE_BLEND);
+      SDL_SetSurfaceBlendMode(face.get(), SDL_BLENDMODE_BLEND);
       SDL_Rect at{pad + drop, pad + drop, 0, 0};
-      SDL_BlitSurface(shadow, nullptr, panel, &at);
+      SDL_BlitSurface(shadow.get(), nullptr, panel.get(), &at);
       at = SDL_Rect{pad, pad, 0, 0};
-      SDL_BlitSurface(face, nullptr, panel, &at);
-      SDL_SetSurfaceBlendMode(panel, SDL_BLENDMODE_BLEND);
-      cache.surface = panel;
+      SDL_BlitSurface(face.get(), nullptr, panel.get(), &at);
+      SDL_SetSurfaceBlendMode(panel.get(), SDL_BLENDMODE_BLEND);
+      cache.surface = std::move(panel);
     }
   }
-  free_surface(face);
-  free_surface(shadow);
-  return cache.surface;
+  return cache.surface.get();
 }
 
 SDL_Rect Osd::draw(SDL_Surface* target, const SDL_Rect& picture, const std::string& notice,

@@ -11,7 +11,7 @@
 
 #include <string>
 
-typedef struct _TTF_Font TTF_Font;
+#include "platform/window/sdl_owners.h"
 
 namespace platform {
 
@@ -36,10 +36,10 @@ class Osd {
   struct Cached {
     std::string text;
     int size = 0;
-    SDL_Surface* surface = nullptr;
+    SdlSurfacePtr surface;
   };
   SDL_Surface* panel_for(Cached& cache, const std::string& text, int pixels, bool centred);
-  TTF_Font* font_ = nullptr;
+  TtfFontPtr font_;
   std::string font_bytes_;  // the font file, read once; the open font reads from it
   int font_pixels_ = 0;
   bool ttf_started_ = false;

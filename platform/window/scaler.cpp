@@ -40,10 +40,6 @@ ScalePlan plan_scale(int src_w, int src_h, int out_w, int out_h, Scaling scaling
   return plan;
 }
 
-Scaler::~Scaler() {
-  if (step_) SDL_FreeSurface(step_);
-}
-
 void Scaler::set_format(const SDL_PixelFormat* format) {
   if (lut_.size() == 65536 && format_ == format->format) return;
   format_ = format->format;
@@ -53,8 +49,7 @@ void Scaler::set_format(const SDL_PixelFormat* format) {
     const Rgb8 c = rgb_from_565(p);
     lut_[p] = SDL_MapRGB(format, c.r, c.g, c.b);
   }
-  if (step_) SDL_FreeSurface(step_);
-  step_ = nullptr;
+  step_.reset();
 }
 
 // Nearest neighbour by `whole` into 32-bit pixels at `base`, cut to
@@ -105,11 +100,10 @@ void Scaler::draw(const uint16_t* pixels, int pitch_bytes, const ScalePlan& plan
   SDL_Rect dst = plan.dst;
   if (target->format->BytesPerPixel != 4) {
     // An unusual window format: SDL's own scaler, nearest neighbour.
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint16_t*>(pixels), w, h, 16,
-                                                          pitch_bytes, SDL_PIXELFORMAT_RGB565);
+    const SdlSurfacePtr src(SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint16_t*>(pixels), w, h, 16, pitch_bytes, SDL_PIXELFORMAT_RGB565));
     if (!src) return;
-    SDL_BlitScaled(src, nullptr, target, &dst);
-    SDL_FreeSurface(src);
+    SDL_BlitScaled(src.get(), nullptr, target, &dst);
     return;
   }
   set_format(target->format);
@@ -132,8 +126,7 @@ void Scaler::draw(const uint16_t* pixels, int pitch_bytes, const ScalePlan& plan
   const int band = std::min(h, period * std::max(1, (band_rows_ + period - 1) / period));
   const int step_w = w * plan.whole, step_h = band * plan.whole;
   if (!step_ || step_->w != step_w || step_->h != step_h) {
-    if (step_) SDL_FreeSurface(step_);
-    step_ = SDL_CreateRGBSurfaceWithFormat(0, step_w, step_h, 32, target->format->format);
+    step_.reset(SDL_CreateRGBSurfaceWithFormat(0, step_w, step_h, 32, target->format->format));
     if (!step_) return;
   }
   for (int y = 0; y < h; y += band) {
@@ -145,7 +138,7 @@ void Scaler::draw(const uint16_t* pixels, int pitch_bytes, const ScalePlan& plan
     SDL_Rect from{0, 0, step_w, rows * plan.whole};
     SDL_Rect to{dst.x, dst.y + static_cast<int>(int64_t{y} * dst.h / h), dst.w,
                 static_cast<int>(int64_t{rows} * dst.h / h)};
-    SDL_SoftStretchLinear(step_, &from, target, &to);
+    SDL_SoftStretchLinear(step_.get(), &from, target, &to);
   }
 }
 

@@ -12,7 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/run/platform.h"
+#include "platform/settings/scaling.h"
+#include "platform/window/sdl_owners.h"
 
 namespace platform {
 
@@ -34,7 +35,6 @@ ScalePlan plan_scale(int src_w, int src_h, int out_w, int out_h, Scaling scaling
 // for the window's format and the surface of the whole-factor step.
 class Scaler {
  public:
-  ~Scaler();
   Scaler() = default;
   Scaler(const Scaler&) = delete;
   Scaler& operator=(const Scaler&) = delete;
@@ -58,7 +58,7 @@ class Scaler {
   uint32_t format_ = 0;
   // A band of the frame at the whole factor, for the smooth step, and its
   // height in source rows (rounded up to the vertical period).
-  SDL_Surface* step_ = nullptr;
+  SdlSurfacePtr step_;
   int band_rows_ = 4;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/window/sdl_owners.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 namespace platform {
 
@@ -10,6 +11,14 @@ void SdlFree::operator()(SDL_Surface* surface) const {
 
 void SdlFree::operator()(SDL_Window* window) const {
   SDL_DestroyWindow(window);
+}
+
+void SdlFree::operator()(TTF_Font* font) const {
+  TTF_CloseFont(font);
+}
+
+void SdlFree::operator()(SDL_GameController* controller) const {
+  SDL_GameControllerClose(controller);
 }
 
 }  // namespace platform

@@ -7,14 +7,22 @@
 
 struct SDL_Surface;
 struct SDL_Window;
+typedef struct _TTF_Font TTF_Font;
+typedef struct _SDL_GameController SDL_GameController;
 
 namespace platform {
 
 struct SdlFree {
   void operator()(SDL_Surface* surface) const;
   void operator()(SDL_Window* window) const;
+  void operator()(TTF_Font* font) const;
+  void operator()(SDL_GameController* controller) const;
 };
 using SdlSurfacePtr = std::unique_ptr<SDL_Surface, SdlFree>;
 using SdlWindowPtr = std::unique_ptr<SDL_Window, SdlFree>;
+// A font of SDL_ttf. Closed before TTF_Quit: whoever starts the font
+// renderer lets its fonts go first.
+using TtfFontPtr = std::unique_ptr<TTF_Font, SdlFree>;
+using SdlControllerPtr = std::unique_ptr<SDL_GameController, SdlFree>;
 
 }  // namespace platform

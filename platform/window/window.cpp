@@ -25,7 +25,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/audio_output.h"
+#include "platform/files/screenshots.h"
 #include "platform/run/backend.h"
+#include "platform/run/messages.h"
+#include "platform/run/run_config.h"
 #include "platform/settings/config.h"
 #include "platform/window/audio_device.h"
 #include "platform/window/gamepad.h"

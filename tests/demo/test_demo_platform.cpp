@@ -14,7 +14,17 @@
 
 #include "platform/files/demo.h"
 #include "platform/run/backend.h"
-#include "platform/run/platform.h"
+#include "platform/run/clock.h"
+#include "platform/run/demo_hooks.h"
+#include "platform/run/keyboard.h"
+#include "platform/run/messages.h"
+#include "platform/run/open.h"
+#include "platform/run/passes.h"
+#include "platform/run/run.h"
+#include "platform/run/run_config.h"
+#include "platform/run/run_state.h"
+#include "platform/run/script.h"
+#include "platform/settings/options.h"
 #include "tests/flow/flow_util.h"
 
 namespace {
@@ -235,12 +245,13 @@ TEST_F(DemoPlatform, TheSeedIsRecordedAndTheReplayUsesIt) {
   o.seed = 99;  // the demo's seed wins
   o.replay_file = file("clock.demo");
   ASSERT_TRUE(platform::open(o));
-  EXPECT_TRUE(platform::options().have_seed);
-  EXPECT_EQ(platform::options().seed, 31337u);  // the clock's first reading
+  EXPECT_EQ(platform::run_state().seed, 31337u);  // the clock's first reading
+  // The run's configuration stays as it was given: the seed in use is state.
+  EXPECT_EQ(platform::options().seed, 99u);
   platform::close();
   o.replay_file = file("seeded.demo");
   ASSERT_TRUE(platform::open(o));
-  EXPECT_EQ(platform::options().seed, 5u);
+  EXPECT_EQ(platform::run_state().seed, 5u);
 }
 
 TEST_F(DemoPlatform, TheHighScoreTableTheGameStartedFromIsReplayed) {

@@ -32,7 +32,9 @@
 #include "game/submarine.h"
 #include "game/trace.h"
 #include "platform/run/backend.h"
-#include "platform/run/platform.h"
+#include "platform/run/passes.h"
+#include "platform/run/run.h"
+#include "platform/run/run_config.h"
 #include "platform/settings/keys.h"
 
 namespace autopilot {

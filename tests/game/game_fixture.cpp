@@ -15,7 +15,11 @@
 #include "game/player_ship.h"
 #include "game/random.h"
 #include "game/submarine.h"
-#include "platform/run/platform.h"
+#include "platform/run/clock.h"
+#include "platform/run/open.h"
+#include "platform/run/run.h"
+#include "platform/run/script.h"
+#include "platform/settings/options.h"
 #include "tests/common/bmp.h"
 
 namespace tm_test {

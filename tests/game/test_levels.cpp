@@ -18,7 +18,12 @@
 #include "game/random.h"
 #include "game/submarine.h"
 #include "game_fixture.h"
-#include "platform/run/platform.h"
+#include "platform/run/clock.h"
+#include "platform/run/messages.h"
+#include "platform/run/open.h"
+#include "platform/run/passes.h"
+#include "platform/run/run.h"
+#include "platform/settings/options.h"
 #include "tests/common/bmp.h"
 
 namespace tm_test {

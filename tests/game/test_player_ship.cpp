@@ -10,7 +10,6 @@
 #include "game/player_ship.h"
 #include "game/system.h"
 #include "game_fixture.h"
-#include "platform/run/platform.h"
 
 namespace tm_test {
 namespace {

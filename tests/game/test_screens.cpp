@@ -21,7 +21,12 @@
 #include "game/player_ship.h"
 #include "game/shell.h"
 #include "game/story_screens.h"
-#include "platform/run/platform.h"
+#include "platform/run/clock.h"
+#include "platform/run/messages.h"
+#include "platform/run/open.h"
+#include "platform/run/run.h"
+#include "platform/run/script.h"
+#include "platform/settings/options.h"
 #include "tests/flow/flow_util.h"
 #include "tests/flow/test_screens_fixture.h"
 

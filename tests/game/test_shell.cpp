@@ -8,7 +8,13 @@
 #include "game/globals.h"
 #include "game/shell.h"
 #include "platform/run/backend.h"
-#include "platform/run/platform.h"
+#include "platform/run/clock.h"
+#include "platform/run/messages.h"
+#include "platform/run/open.h"
+#include "platform/run/passes.h"
+#include "platform/run/run.h"
+#include "platform/run/script.h"
+#include "platform/settings/options.h"
 
 namespace {
 

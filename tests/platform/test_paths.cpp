@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/files/paths.h"
+#include "platform/run/open.h"
+#include "platform/run/run.h"
 #include "platform/run/run_config.h"
 #include "platform_util.h"
 

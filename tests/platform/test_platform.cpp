@@ -13,9 +13,17 @@
 
 #include "platform/files/demo.h"
 #include "platform/run/backend.h"
-#include "platform/run/platform.h"
+#include "platform/run/clock.h"
+#include "platform/run/keyboard.h"
+#include "platform/run/messages.h"
+#include "platform/run/open.h"
+#include "platform/run/passes.h"
+#include "platform/run/run.h"
+#include "platform/run/script.h"
+#include "platform/run/terminal_text.h"
 #include "platform/settings/command_line.h"
 #include "platform/settings/numbers.h"
+#include "platform/settings/options.h"
 #include "platform/window/rgb565.h"
 #include "tests/common/scratch.h"
 
@@ -68,7 +76,7 @@ TEST(ScriptGrammar, KeepsFileOrderAndValues) {
   EXPECT_EQ(events[1].key, 0xD0);
 }
 
-int parse(std::vector<std::string> args, platform::Options& options) {
+platform::CommandLine parse(std::vector<std::string> args, platform::Options& options) {
   std::vector<char*> argv{const_cast<char*>("tidemarrow")};
   for (auto& a : args) argv.push_back(a.data());
   return platform::parse_command_line(static_cast<int>(argv.size()), argv.data(), options);
@@ -89,7 +97,7 @@ TEST(CommandLine, BadOptionsExitWithTwo) {
                                                      {"--audio-out", "a.wav"}};
   for (const auto& args : bad) {
     platform::Options options;
-    EXPECT_EQ(parse(args, options), 2) << args[0];
+    EXPECT_EQ(parse(args, options), platform::CommandLine::refused) << args[0];
   }
 }
 
@@ -103,7 +111,7 @@ TEST(CommandLine, ReadsEveryOption) {
                    "--mute",       "--trace",      "t.jsonl",
                    "--scaling",    "integer"},
                   o),
-            0);
+            platform::CommandLine::run);
   EXPECT_EQ(o.scaling, platform::Scaling::integer);
   EXPECT_TRUE(o.set_scaling);
   EXPECT_TRUE(o.headless);
@@ -154,9 +162,9 @@ TEST(CommandLine, RefusalsSayWhatWasWanted) {
   for (const auto& c : cases) {
     platform::Options options;
     ::testing::internal::CaptureStderr();
-    const int result = parse(c.args, options);
+    const platform::CommandLine result = parse(c.args, options);
     const std::string printed = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(result, 2) << c.args[0];
+    EXPECT_EQ(result, platform::CommandLine::refused) << c.args[0];
     EXPECT_EQ(printed, std::string("tidemarrow: ") + c.message + "\n");
   }
 }
@@ -166,12 +174,12 @@ TEST(CommandLine, HelpAndVersionEndTheRunAtOnce) {
     platform::Options options;
     ::testing::internal::CaptureStdout();
     // Options after --help are not even looked at.
-    EXPECT_EQ(parse({word, "--frobnicate"}, options), 1);
+    EXPECT_EQ(parse({word, "--frobnicate"}, options), platform::CommandLine::answered);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), platform::help_text()) << word;
   }
   platform::Options options;
   ::testing::internal::CaptureStdout();
-  EXPECT_EQ(parse({"--version", "--verbose"}, options), 3);
+  EXPECT_EQ(parse({"--version", "--verbose"}, options), platform::CommandLine::show_places);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(),
             "tidemarrow " + platform::demo::game_version() + "\n");
 }

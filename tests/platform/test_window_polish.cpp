@@ -13,8 +13,15 @@
 #include <thread>
 #include <vector>
 
+#include "platform/files/audio_output.h"
 #include "platform/files/paths.h"
-#include "platform/run/platform.h"
+#include "platform/files/screenshots.h"
+#include "platform/run/clock.h"
+#include "platform/run/keyboard.h"
+#include "platform/run/messages.h"
+#include "platform/run/open.h"
+#include "platform/run/passes.h"
+#include "platform/run/run.h"
 #include "platform/run/run_config.h"
 #include "platform/settings/config.h"
 #include "platform/window/sdl_owners.h"

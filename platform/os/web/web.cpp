@@ -7,6 +7,9 @@
 #include <emscripten.h>
 
 #include "platform/run/backend.h"
+#include "platform/run/open.h"
+#include "platform/run/run.h"
+#include "platform/run/run_config.h"
 
 namespace platform {
 

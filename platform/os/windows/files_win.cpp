@@ -12,7 +12,6 @@
 
 #include "platform/files/files.h"
 #include "platform/os/windows/win32.h"
-#include "platform/run/platform.h"
 
 namespace platform {
 

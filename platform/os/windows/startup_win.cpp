@@ -1,4 +1,5 @@
-// Windows start-up (see windows.h).
+// The process as Windows starts it (see process.h): a console for its lines,
+// no stretching by the system, and the command line as UTF-8.
 #include <windows.h>
 // shellapi.h after windows.h.
 #include <shellapi.h>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/os/windows/win32.h"
+#include "platform/run/process.h"
 
 namespace platform {
 namespace {
@@ -20,7 +22,7 @@ bool usable(DWORD which) {
 
 }  // namespace
 
-void start_windows_process(int* argc, char*** argv) {
+void start_process(int* argc, char*** argv) {
   // A GUI exe has no console: when started from one, its lines (--help,
   // --version, errors) go to that console, unless they are redirected.
   const bool out = usable(STD_OUTPUT_HANDLE), err = usable(STD_ERROR_HANDLE);

@@ -1,5 +1,9 @@
 // Picks the backend the command line asked for.
+#include "platform/run/open.h"
+
 #include "platform/run/backend.h"
+#include "platform/run/run.h"
+#include "platform/run/run_config.h"
 
 namespace platform {
 
