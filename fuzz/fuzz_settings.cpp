@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/settings/config.h"
+#include "platform/settings/options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

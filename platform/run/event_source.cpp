@@ -1,6 +1,8 @@
 // Choosing the run's event source when the platform opens.
 #include "platform/run/event_source.h"
 
+#include "platform/settings/options.h"
+
 namespace platform {
 
 std::unique_ptr<EventSource> make_event_source(const Options& options) {

@@ -12,9 +12,10 @@
 #include <vector>
 
 #include "platform/run/messages.h"
-#include "platform/settings/options.h"
 
 namespace platform {
+
+struct Options;
 
 class EventSource {
  public:

@@ -8,6 +8,7 @@
 #include "platform/run/event_source.h"
 #include "platform/run/run.h"
 #include "platform/run/run_state.h"
+#include "platform/settings/options.h"
 
 namespace platform {
 namespace {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/settings/config.h"
+#include "platform/settings/options.h"
 #include "platform_util.h"
 
 namespace {

@@ -19,11 +19,11 @@
 #include "platform/run/open.h"
 #include "platform/run/passes.h"
 #include "platform/run/run.h"
+#include "platform/run/run_config.h"
 #include "platform/run/script.h"
 #include "platform/run/terminal_text.h"
 #include "platform/settings/command_line.h"
 #include "platform/settings/numbers.h"
-#include "platform/settings/options.h"
 #include "platform/window/rgb565.h"
 #include "tests/common/scratch.h"
 

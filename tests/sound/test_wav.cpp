@@ -13,6 +13,8 @@
 #include "engine/sound/sound.h"
 #include "engine/sound/wav.h"
 #include "platform/run/backend.h"
+#include "platform/run/run.h"
+#include "platform/run/run_config.h"
 
 namespace {
 
