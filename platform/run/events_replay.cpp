@@ -16,8 +16,8 @@
 #include "platform/run/passes.h"
 #include "platform/run/run.h"
 #include "platform/run/run_state.h"
-#include "platform/settings/options.h"
 #include "platform/settings/keys.h"
+#include "platform/settings/options.h"
 
 namespace platform {
 namespace {
