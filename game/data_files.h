@@ -1,12 +1,13 @@
 // Every file the game reads from its folder: each one's path, kind and what
 // the game uses it for. The sounds are listed in the order the game loads
 // them at start-up, so that their ids are 0 to 15 when every file loads. The
-// asset generator writes exactly these files, and the build reads its list of
-// outputs from this header (the lines that name a file keep the form
-// {"folder/name", ...}).
+// asset generator writes exactly these files, and the build takes its list of
+// outputs from them (tools/assets/list_outputs.cpp).
 #pragma once
 
 #include <string_view>
+
+#include "platform/files/data_names.h"
 
 namespace data_files {
 
@@ -34,44 +35,43 @@ struct DataFile {
   }
 };
 
-// The sixteen sounds, in load order.
+// The sixteen sounds, in load order: the one list of them. Each row is
+//   X(id, file, kind, use)
+// and the id names everything else a sound has: its place in the Sound enum
+// and in kSounds below, its field in the game's SoundBank (game/globals.h),
+// and the asset generator's make_<id>() that synthesises it
+// (tools/assets/sounds.h). A new sound is a row here, its make_<id>() and
+// its use in the game.
+#define TM_SOUNDS(X)                                                                             \
+  X(sp066, "sounds/sp066.wav", music, "the title march, looped through the intro")               \
+  X(lvl1, "sounds/lvl1.wav", music, "level 1, and the victory screen")                           \
+  X(lvl2, "sounds/lvl2.wav", music, "level 2")                                                   \
+  X(lvl3, "sounds/lvl3.wav", music, "level 3")                                                   \
+  X(lvl4, "sounds/lvl4.wav", music, "level 4")                                                   \
+  X(lvl5, "sounds/lvl5.wav", music, "level 5")                                                   \
+  X(exp1, "sounds/EXP1.WAV", effect, "a submarine or a plane blown up")                          \
+  X(hweapon1, "sounds/HWEAPON1.WAV", effect, "the deck gun and the depth-charge rack")           \
+  X(sonar, "sounds/sonar.wav", effect, "a sonar ping and its echo (loaded, never played)")       \
+  X(siren, "sounds/siren.wav", effect, "the air-raid siren of the intro")                        \
+  X(engines, "sounds/engines.wav", effect, "aircraft engines overhead (loaded, never played)")   \
+  X(exp2, "sounds/EXP2.WAV", effect, "a heavy hit on the destroyer")                             \
+  X(gameover, "sounds/GAMEOVER.WAV", effect, "the game-over jingle")                             \
+  X(misscom1, "sounds/misscom1.wav", speech, "the radio call from command before each briefing") \
+  X(take_cover, "sounds/take_cover.wav", speech,                                                 \
+    "'Take cover!' over the loudspeakers, in the intro")                                         \
+  X(wind, "sounds/wind.wav", effect, "wind over the sea (loaded, never played)")
+
 enum Sound : int {
-  sp066,
-  lvl1,
-  lvl2,
-  lvl3,
-  lvl4,
-  lvl5,
-  exp1,
-  hweapon1,
-  sonar,
-  siren,
-  engines,
-  exp2,
-  gameover,
-  misscom1,
-  take_cover,
-  wind,
-  sound_count
+#define TM_SOUND_ID(id, file, kind, use) id,
+  TM_SOUNDS(TM_SOUND_ID)
+#undef TM_SOUND_ID
+      sound_count
 };
 
 inline constexpr DataFile kSounds[sound_count] = {
-    {"sounds/sp066.wav", Kind::music, "the title march, looped through the intro"},
-    {"sounds/lvl1.wav", Kind::music, "level 1, and the victory screen"},
-    {"sounds/lvl2.wav", Kind::music, "level 2"},
-    {"sounds/lvl3.wav", Kind::music, "level 3"},
-    {"sounds/lvl4.wav", Kind::music, "level 4"},
-    {"sounds/lvl5.wav", Kind::music, "level 5"},
-    {"sounds/EXP1.WAV", Kind::effect, "a submarine or a plane blown up"},
-    {"sounds/HWEAPON1.WAV", Kind::effect, "the deck gun and the depth-charge rack"},
-    {"sounds/sonar.wav", Kind::effect, "a sonar ping and its echo (loaded, never played)"},
-    {"sounds/siren.wav", Kind::effect, "the air-raid siren of the intro"},
-    {"sounds/engines.wav", Kind::effect, "aircraft engines overhead (loaded, never played)"},
-    {"sounds/EXP2.WAV", Kind::effect, "a heavy hit on the destroyer"},
-    {"sounds/GAMEOVER.WAV", Kind::effect, "the game-over jingle"},
-    {"sounds/misscom1.wav", Kind::speech, "the radio call from command before each briefing"},
-    {"sounds/take_cover.wav", Kind::speech, "'Take cover!' over the loudspeakers, in the intro"},
-    {"sounds/wind.wav", Kind::effect, "wind over the sea (loaded, never played)"},
+#define TM_SOUND_FILE(id, file, kind, use) {file, Kind::kind, use},
+    TM_SOUNDS(TM_SOUND_FILE)
+#undef TM_SOUND_FILE
 };
 
 // The pictures, in the order the asset generator draws them.
@@ -113,7 +113,7 @@ inline constexpr DataFile kPictures[picture_count] = {
     {"graphics/plane1.bmp", Kind::picture, "a plane"},
     {"graphics/plane2.bmp", Kind::picture, "a plane shot down, falling"},
     {"graphics/plane3.bmp", Kind::picture, "a plane in the water"},
-    {"graphics/icon.bmp", Kind::picture, "the window's icon (the window reads it)"},
+    {platform::data_names::kIcon, Kind::picture, "the window's icon (the window reads it)"},
 };
 
 constexpr const char* path(Sound sound) {

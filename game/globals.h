@@ -6,6 +6,7 @@
 
 #include "engine/display/bitmap.h"
 #include "engine/display/pixel_image.h"
+#include "game/data_files.h"
 
 // GameState: the frame function's state. The numbers are the game's own (the
 // trace prints them): screens are even, levels in play odd.
@@ -31,11 +32,12 @@ extern int32_t level_setup_pending;
 extern int32_t cursor_a, cursor_b;
 extern int32_t submarine_cursor_a, submarine_cursor_b;
 
-// The sixteen sound ids loaded at start-up, each named after its wave file.
+// The sixteen sound ids loaded at start-up, one field per row of the game's
+// sound table (game/data_files.h), named after its wave file.
 struct SoundBank {
-  int32_t sp066 = 0, lvl1 = 0, lvl2 = 0, lvl3 = 0, lvl4 = 0, lvl5 = 0, exp1 = 0, hweapon1 = 0,
-          sonar = 0, siren = 0, engines = 0, exp2 = 0, gameover = 0, misscom1 = 0, take_cover = 0,
-          wind = 0;
+#define TM_SOUND_BANK_FIELD(id, file, kind, use) int32_t id = 0;
+  TM_SOUNDS(TM_SOUND_BANK_FIELD)
+#undef TM_SOUND_BANK_FIELD
 };
 extern SoundBank sound_bank;
 

@@ -23,46 +23,12 @@
 
 namespace {
 
-// Where the bank keeps each sound's id.
-constexpr int32_t SoundBank::*bank_slot(data_files::Sound sound) {
-  switch (sound) {
-    case data_files::sp066:
-      return &SoundBank::sp066;
-    case data_files::lvl1:
-      return &SoundBank::lvl1;
-    case data_files::lvl2:
-      return &SoundBank::lvl2;
-    case data_files::lvl3:
-      return &SoundBank::lvl3;
-    case data_files::lvl4:
-      return &SoundBank::lvl4;
-    case data_files::lvl5:
-      return &SoundBank::lvl5;
-    case data_files::exp1:
-      return &SoundBank::exp1;
-    case data_files::hweapon1:
-      return &SoundBank::hweapon1;
-    case data_files::sonar:
-      return &SoundBank::sonar;
-    case data_files::siren:
-      return &SoundBank::siren;
-    case data_files::engines:
-      return &SoundBank::engines;
-    case data_files::exp2:
-      return &SoundBank::exp2;
-    case data_files::gameover:
-      return &SoundBank::gameover;
-    case data_files::misscom1:
-      return &SoundBank::misscom1;
-    case data_files::take_cover:
-      return &SoundBank::take_cover;
-    case data_files::wind:
-      return &SoundBank::wind;
-    case data_files::sound_count:
-      break;
-  }
-  return nullptr;
-}
+// Where the bank keeps each sound's id, in the table's order.
+constexpr int32_t SoundBank::*kBankSlots[data_files::sound_count] = {
+#define TM_SOUND_BANK_SLOT(id, file, kind, use) &SoundBank::id,
+    TM_SOUNDS(TM_SOUND_BANK_SLOT)
+#undef TM_SOUND_BANK_SLOT
+};
 
 }  // namespace
 
@@ -72,7 +38,7 @@ int load_sound_bank() {
   constexpr int kControls = 224;  // volume, pan and frequency control
   for (int s = 0; s < data_files::sound_count; ++s) {
     const auto sound = static_cast<data_files::Sound>(s);
-    sound_bank.*bank_slot(sound) = load_wav(data_files::path(sound), kControls);
+    sound_bank.*kBankSlots[s] = load_wav(data_files::path(sound), kControls);
   }
   return 1;
 }

@@ -13,6 +13,7 @@
 #include <ctime>
 
 #include "engine/display/surface.h"
+#include "platform/files/data_names.h"
 #include "platform/files/files.h"
 #include "platform/window/sdl_owners.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 constexpr int kFontPixels = 13;
 
-std::string font_path = "fonts/LiberationSans-Regular.ttf";
+std::string font_path = platform::data_names::kFont;
 std::string font_bytes;     // the font file, read from while the font is open
 platform::TtfFontPtr font;  // closed before the file it reads from goes
 bool ttf_started = false;

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/files/data_names.h"
 #include "platform/files/files.h"
 #include "platform/window/sdl_owners.h"
 
@@ -17,7 +18,7 @@ constexpr std::size_t kMaxIconBytes = 1 << 20;
 
 void set_window_icon(SDL_Window* window) {
   std::string bytes;
-  if (read_file("graphics/icon.bmp", kMaxIconBytes, bytes) != ReadStatus::ok) return;
+  if (read_file(data_names::kIcon, kMaxIconBytes, bytes) != ReadStatus::ok) return;
   const SdlSurfacePtr icon(
       SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
   if (!icon) return;

@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/files/data_names.h"
 #include "platform/files/files.h"
 
 namespace platform {
 namespace {
 
 // The font the game draws its own text with.
-constexpr const char* kFontFile = "fonts/LiberationSans-Regular.ttf";
+constexpr const char* kFontFile = data_names::kFont;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // Every sound the game loads from sounds/, one function each, and the step
-// that writes them all.
+// that writes them all. Each row X(id, ...) of the game's sound table
+// (game/data_files.h) has its make_<id>() here.
 #pragma once
 
 #include <string>
