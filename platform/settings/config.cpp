@@ -226,9 +226,10 @@ std::string default_settings_text() {
       "\n"
       "# The game's keys, by SDL key name (the key's place on a US keyboard):\n"
       "# letters and digits, Left, Right, Up, Down, Space, Return, Tab, Escape,\n"
-      "# Left Shift, Right Ctrl, Keypad 8, F2 ... F1, M, P, Keypad +, Keypad -, F11\n"
-      "# and F12 belong to the window (controls, mute, pause, volume, fullscreen,\n"
-      "# screenshot) and cannot be bound.\n"
+      "# Left Shift, Right Ctrl, Keypad 8, F3 ... F1, F2, M, P, Keypad +, Keypad -,\n"
+      "# F11 and F12 belong to the window (controls, options, mute, pause, volume,\n"
+      "# fullscreen, screenshot) and cannot be bound. The options screen (F2)\n"
+      "# changes these settings from inside the game and keeps this file's comments.\n"
       "# Gamepads need no settings; mappings for unusual pads go in\n"
       "# gamecontrollerdb.txt beside this file.\n";
   for (const GameKeyInfo& key : kGameKeys) {

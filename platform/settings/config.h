@@ -83,9 +83,10 @@ void apply_settings(const Settings& settings, Options& options);
 // Number of SDL scancodes.
 constexpr int kPhysicalKeyCount = 512;
 
-// Keys the platform keeps for itself (F1 the controls, M mute, P pause, the
-// keypad's + and - volume, F11 fullscreen, F12 screenshot): the game never
-// sees them and they cannot be bound.
+// Keys the platform keeps for itself (the table in window_keys.h: F1 the
+// controls, F2 the options, M mute, P pause, the keypad's + and - volume, F11
+// fullscreen, F12 screenshot): the game never sees them and they cannot be
+// bound.
 bool reserved_key(int scancode);
 
 // The scan codes each physical key puts into the game's snapshot under

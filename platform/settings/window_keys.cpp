@@ -18,6 +18,7 @@ constexpr WindowKey kWindowKeys[] = {
     {SDL_SCANCODE_KP_ENTER, true, WindowAction::fullscreen, nullptr, nullptr},
     {SDL_SCANCODE_F12, false, WindowAction::screenshot, "F12", "screenshots"},
     {SDL_SCANCODE_F1, false, WindowAction::controls, "F1", "the controls"},
+    {SDL_SCANCODE_F2, false, WindowAction::options, "F2", "the options"},
 };
 
 }  // namespace

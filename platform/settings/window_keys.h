@@ -1,5 +1,6 @@
 // The window's own keys, in one table: the keys that pause, mute, change the
-// volume, toggle fullscreen, save a screenshot or open the controls. The
+// volume, toggle fullscreen, save a screenshot, open the controls or the
+// options. The
 // settings file refuses to bind them (see reserved_key), the window acts on
 // them (window/hot_keys.h) and the controls panel names them, all from here.
 #pragma once
@@ -8,7 +9,16 @@
 
 namespace platform {
 
-enum class WindowAction { pause, mute, volume_up, volume_down, fullscreen, screenshot, controls };
+enum class WindowAction {
+  pause,
+  mute,
+  volume_up,
+  volume_down,
+  fullscreen,
+  screenshot,
+  controls,
+  options
+};
 
 struct WindowKey {
   int scancode;   // SDL scancode

@@ -39,6 +39,9 @@ std::string controls_text(const Settings& settings) {
           "\n";
   text += line(window_key_names(WindowAction::fullscreen), "fullscreen") + "\n";
   text += line(window_key_names(WindowAction::screenshot), "screenshot") + "\n";
+  text += line(window_key_names(WindowAction::options) + " or the pad's Guide button",
+               "options: keys, sound, picture") +
+          "\n";
   text += line(window_key_names(WindowAction::controls) + " or Escape", "close this panel");
   return text;
 }

@@ -37,7 +37,7 @@ void Notices::show(const std::string& text, Clock::time_point now) {
 }
 
 std::string Notices::current(Clock::time_point now, bool paused_by_key_or_focus, bool& changed) {
-  if (paused_by_key_or_focus) return "Paused \u2014 P to resume";
+  if (paused_by_key_or_focus) return "Paused \u2014 P to resume, F2 options";
   if (!text_.empty() && now >= until_) {
     text_.clear();
     changed = true;

@@ -1,6 +1,6 @@
 // The window's notices: one short line ("Volume 70 %", "Muted",
 // "Screenshot saved: ...") shown for a second and a half at the top of the
-// picture, and "Paused — P to resume" while P or the focus loss pause the
+// picture, and "Paused — P to resume, F2 options" while P or the focus loss pause the
 // game. Drawn by the on-screen display (osd.h).
 #pragma once
 

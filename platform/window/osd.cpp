@@ -24,6 +24,7 @@ Osd::~Osd() {
 void Osd::close() {
   notice_ = Cached{};
   panel_ = Cached{};
+  menu_ = Cached{};
   font_.reset();
   font_bytes_.clear();
   font_pixels_ = 0;
@@ -122,6 +123,97 @@ SDL_Rect Osd::draw(SDL_Surface* target, const SDL_Rect& picture, const std::stri
     }
   }
   return covered;
+}
+
+SDL_Surface* Osd::menu_panel(const Menu& menu, int pixels) {
+  // Keyed by everything drawn: rebuilt only when the menu changes.
+  std::string key = menu.title + '\n' + menu.note + '\n' + std::to_string(menu.selected);
+  for (const auto& [label, value] : menu.rows) key += '\n' + label + '\t' + value;
+  if (menu_.surface && menu_.text == key && menu_.size == pixels) return menu_.surface.get();
+  menu_.surface.reset();
+  menu_.text = key;
+  menu_.size = pixels;
+  menu_rows_.clear();
+  if (!use_font(pixels)) return nullptr;
+  const SDL_Color white{255, 255, 255, 255}, black{0, 0, 0, 255}, soft{200, 210, 225, 255};
+  auto render = [&](const std::string& text, SDL_Color colour) {
+    return SdlSurfacePtr(text.empty() ? nullptr
+                                      : TTF_RenderUTF8_Blended(font_.get(), text.c_str(), colour));
+  };
+  const int pad = std::max(4, pixels / 2);
+  const int drop = std::max(1, pixels / 12);
+  const int line = TTF_FontLineSkip(font_.get()) + pixels / 4;
+  const int gap = pixels * 2;
+  // The widest label and value set the columns.
+  int label_w = 0, value_w = 0, title_w = 0, note_w = 0;
+  for (const auto& [label, value] : menu.rows) {
+    int w = 0, h = 0;
+    if (TTF_SizeUTF8(font_.get(), label.c_str(), &w, &h) == 0) label_w = std::max(label_w, w);
+    if (!value.empty() && TTF_SizeUTF8(font_.get(), value.c_str(), &w, &h) == 0)
+      value_w = std::max(value_w, w);
+  }
+  int h = 0;
+  TTF_SizeUTF8(font_.get(), menu.title.c_str(), &title_w, &h);
+  if (!menu.note.empty()) TTF_SizeUTF8(font_.get(), menu.note.c_str(), &note_w, &h);
+  const int inner_w =
+      std::max({label_w + (value_w ? gap + value_w : 0), title_w, note_w, pixels * 12});
+  const int rows = static_cast<int>(menu.rows.size());
+  const int inner_h = line * (rows + 1) + line / 2 + (menu.note.empty() ? 0 : line + line / 2);
+  SdlSurfacePtr panel(SDL_CreateRGBSurfaceWithFormat(
+      0, inner_w + 2 * pad + drop, inner_h + 2 * pad + drop, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (!panel) return nullptr;
+  SDL_FillRect(panel.get(), nullptr, SDL_MapRGBA(panel->format, 0, 0, 0, 190));
+  // White with a shadow, as every notice.
+  auto put = [&](const std::string& text, int x, int y, SDL_Color colour) {
+    SdlSurfacePtr shadow = render(text, black), face = render(text, colour);
+    if (!shadow || !face) return;
+    SDL_SetSurfaceBlendMode(shadow.get(), SDL_BLENDMODE_BLEND);
+    SDL_SetSurfaceBlendMode(face.get(), SDL_BLENDMODE_BLEND);
+    SDL_Rect at{x + drop, y + drop, 0, 0};
+    SDL_BlitSurface(shadow.get(), nullptr, panel.get(), &at);
+    at = SDL_Rect{x, y, 0, 0};
+    SDL_BlitSurface(face.get(), nullptr, panel.get(), &at);
+  };
+  put(menu.title, pad + (inner_w - title_w) / 2, pad, white);
+  int y = pad + line + line / 2;
+  for (int r = 0; r < rows; ++r, y += line) {
+    const SDL_Rect band{pad / 2, y - pixels / 8, inner_w + pad, line};
+    if (r == menu.selected) {
+      // The chosen row: a deep blue band, which white text stands out on.
+      SDL_FillRect(panel.get(), &band, SDL_MapRGBA(panel->format, 20, 70, 150, 255));
+    }
+    menu_rows_.push_back(band);
+    const auto& [label, value] = menu.rows[static_cast<size_t>(r)];
+    put(label, pad, y, white);
+    if (!value.empty()) {
+      int w = 0;
+      TTF_SizeUTF8(font_.get(), value.c_str(), &w, &h);
+      put(value, pad + inner_w - w, y, r == menu.selected ? white : soft);
+    }
+  }
+  if (!menu.note.empty()) put(menu.note, pad, y + line / 2, soft);
+  SDL_SetSurfaceBlendMode(panel.get(), SDL_BLENDMODE_BLEND);
+  menu_.surface = std::move(panel);
+  return menu_.surface.get();
+}
+
+SDL_Rect Osd::draw_menu(SDL_Surface* target, const SDL_Rect& picture, const Menu& menu,
+                        std::vector<SDL_Rect>& row_areas) {
+  row_areas.clear();
+  if (picture.w <= 0 || picture.h <= 0) return SDL_Rect{0, 0, 0, 0};
+  // About 17 pixels on the 480-line frame, in proportion at every size.
+  const int pixels = std::max(12, picture.h / 28);
+  SDL_Surface* s = menu_panel(menu, pixels);
+  if (!s) return SDL_Rect{0, 0, 0, 0};
+  SDL_Rect at{picture.x + (picture.w - s->w) / 2, picture.y + (picture.h - s->h) / 2, s->w, s->h};
+  const SDL_Rect where = at;
+  SDL_BlitSurface(s, nullptr, target, &at);
+  for (SDL_Rect row : menu_rows_) {
+    row.x += where.x;
+    row.y += where.y;
+    row_areas.push_back(row);
+  }
+  return where;
 }
 
 }  // namespace platform

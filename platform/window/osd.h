@@ -1,6 +1,8 @@
-// The window's on-screen display: short notices ("Paused — P to resume",
-// "Volume 70 %", "Screenshot saved: ...") in a band at the top of the
-// picture, and the controls in a panel in its middle. Drawn over the picture
+// The window's on-screen display, the overlays' one drawing kit: short
+// notices ("Paused — P to resume", "Volume 70 %", "Screenshot saved: ...") in
+// a band at the top of the picture, the controls in a panel in its middle,
+// and a menu (a title, rows of a label and a value with one chosen, a note)
+// in a panel in its middle. Drawn over the picture
 // in the window only, after it has been scaled, never into the game's frame:
 // screenshots, traces and demos do not see it. Text in the game's own font,
 // white with a shadow on a translucent panel, sized to the picture so that
@@ -10,6 +12,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/window/sdl_owners.h"
 
@@ -26,6 +29,19 @@ class Osd {
   // Returns the rectangle drawn on (empty when nothing was).
   SDL_Rect draw(SDL_Surface* target, const SDL_Rect& picture, const std::string& notice,
                 const std::string& panel);
+  // A menu to draw: its title, its rows (label, value; a value may be
+  // empty), the chosen row and a note under the rows (may be empty).
+  struct Menu {
+    std::string title;
+    std::vector<std::pair<std::string, std::string>> rows;
+    int selected = -1;
+    std::string note;
+  };
+  // Draws `menu` in a panel in the middle of `picture`; `row_areas` gets each
+  // row's rectangle in `target`, for the pointer. Returns the panel's
+  // rectangle (empty when nothing was drawn).
+  SDL_Rect draw_menu(SDL_Surface* target, const SDL_Rect& picture, const Menu& menu,
+                     std::vector<SDL_Rect>& row_areas);
   // Frees the font and the cached panels.
   void close();
 
@@ -44,7 +60,10 @@ class Osd {
   int font_pixels_ = 0;
   bool ttf_started_ = false;
   bool font_missing_ = false;
-  Cached notice_, panel_;
+  // The menu's panel, with its rows' places in it.
+  SDL_Surface* menu_panel(const Menu& menu, int pixels);
+  std::vector<SDL_Rect> menu_rows_;
+  Cached notice_, panel_, menu_;
 };
 
 }  // namespace platform

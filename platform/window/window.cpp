@@ -3,10 +3,11 @@
 // clock with sleeping waits, the physical keyboard and gamepads while the
 // window has the focus, and the sound card (audio_device.h). The window's own
 // keys (settings/window_keys.h: fullscreen, mute, volume, pause, screenshot,
-// the controls) say what they did on the on-screen display (osd.h, notices.h),
-// which never reaches the game's frame; the controls panel is help_panel.h.
+// the controls, the options) say what they did on the on-screen display
+// (osd.h, notices.h), which never reaches the game's frame; the controls panel
+// is help_panel.h, the options screen options_screen.h.
 //
-// Pausing (pause.h: P, F1, or the window losing the focus): the game's waits
+// Pausing (pause.h: P, F1, F2, or the window losing the focus): the game's waits
 // do not return while paused, so its frame does not advance; the window keeps
 // handling its events and showing the frame, and the sound device pauses. The
 // tick count stands still meanwhile, so the game never sees the paused time.
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,12 +33,14 @@
 #include "platform/run/messages.h"
 #include "platform/run/run_config.h"
 #include "platform/settings/config.h"
+#include "platform/settings/settings_writer.h"
 #include "platform/window/audio_device.h"
 #include "platform/window/gamepad.h"
 #include "platform/window/help_panel.h"
 #include "platform/window/hot_keys.h"
 #include "platform/window/icon.h"
 #include "platform/window/notices.h"
+#include "platform/window/options_screen.h"
 #include "platform/window/osd.h"
 #include "platform/window/pause.h"
 #include "platform/window/pointer.h"
@@ -138,6 +142,21 @@ class WindowBackend final : public Backend {
     had_focus_ = focused_;
     surface_dirty_ = true;
     key_map_ = build_key_map(settings);
+    // The options screen starts from the settings as they apply, and saves
+    // into the file this run read (none for runs that read none).
+    saved_ = settings;
+    live_ = settings;
+    live_.scale = options.scale;
+    live_.scaling = options.scaling;
+    live_.fullscreen = options.fullscreen;
+    live_.volume = options.volume;
+    live_.mute = options.mute;
+    command_line_ = {options.set_scale, options.set_fullscreen, options.set_scaling,
+                     options.set_volume, options.set_mute};
+    if (settings_file_applies(options))
+      settings_path_ =
+          options.config_file.empty() ? config.places.config_file : options.config_file;
+    in_browser_ = std::strcmp(SDL_GetPlatform(), "Emscripten") == 0;
     volume_up_key_ = settings.volume_up_key;
     volume_down_key_ = settings.volume_down_key;
     help_.set_keys(settings);
@@ -154,6 +173,7 @@ class WindowBackend final : public Backend {
 
   void close() override {
     audio_.close();
+    options_.hide();
     osd_.close();
     gamepads_.close();
     window_.reset();
@@ -260,7 +280,16 @@ class WindowBackend final : public Backend {
           notify(notice);
         break;
       case WindowAction::controls:
+        options_.hide();
         help_.toggle();
+        overlays_changed();
+        break;
+      case WindowAction::options:
+        if (options_.shown()) {
+          options_.hide();
+        } else {
+          open_options();
+        }
         overlays_changed();
         break;
       case WindowAction::volume_up:
@@ -270,13 +299,86 @@ class WindowBackend final : public Backend {
         change_volume(-kVolumeStep);
         break;
     }
+    if (options_.shown()) options_.menu().update_live(audio_volume(), audio_muted(), fullscreen());
   }
 
   // An overlay that takes the keys opened or closed: it pauses the game
   // while open.
   void overlays_changed() {
     const Pause::Reasons& now = pause_.reasons();
-    set_paused({now.key, now.focus, help_.shown()});
+    surface_dirty_ = true;
+    set_paused({now.key, now.focus, help_.shown() || options_.shown()});
+  }
+
+  // --- The options screen ------------------------------------------------------
+  // Opens it on the settings as they apply now (the window's keys may have
+  // changed the sound and the picture since the last time).
+  void open_options() {
+    help_.hide();
+    live_.volume = audio_volume();
+    live_.mute = audio_muted();
+    live_.fullscreen = fullscreen();
+    live_.scaling = scaling_;
+    options_.open(live_, command_line_, in_browser_);
+    std::string why;
+    if (settings_path_.empty()) {
+      options_.menu().set_save_note("Changes last for this run only (it reads no settings file)");
+    } else if (!can_save_settings(settings_path_, why)) {
+      options_.menu().set_save_note("Cannot save: " + why);
+    } else {
+      options_.menu().set_save_note("Changes are saved at once");
+    }
+  }
+
+  // Applies what the options screen changed, at once, and saves it.
+  void apply_options(unsigned changes) {
+    if (changes != menu_change::none) surface_dirty_ = true;
+    if (changes & menu_change::closed) overlays_changed();
+    const unsigned settings_changes = changes & ~menu_change::closed;
+    if (settings_changes == menu_change::none) return;
+    const Settings& now = options_.menu().settings();
+    if (changes & menu_change::keys) {
+      std::copy(std::begin(now.keys), std::end(now.keys), std::begin(saved_.keys));
+      saved_.volume_up_key = now.volume_up_key;
+      saved_.volume_down_key = now.volume_down_key;
+      key_map_ = build_key_map(saved_);
+      volume_up_key_ = now.volume_up_key;
+      volume_down_key_ = now.volume_down_key;
+      help_.set_keys(saved_);
+      // A key held through the change gives the game nothing until let go.
+      std::memset(down_, 0, sizeof down_);
+    }
+    if (changes & menu_change::volume) set_volume(saved_.volume = now.volume);
+    if (changes & menu_change::mute) set_muted(saved_.mute = now.mute);
+    if (changes & menu_change::fullscreen) {
+      saved_.fullscreen = now.fullscreen;
+      if (now.fullscreen != fullscreen()) toggle_fullscreen();
+    }
+    if (changes & menu_change::scaling) {
+      scaling_ = saved_.scaling = now.scaling;
+      surface_dirty_ = true;
+    }
+    if (changes & menu_change::scale) {
+      saved_.scale = now.scale;
+      scale_ = largest_fitting_scale(now.scale > 0 ? now.scale : 2);
+      if (!fullscreen()) SDL_SetWindowSize(window_.get(), 640 * scale_, 480 * scale_);
+      surface_dirty_ = true;
+    }
+    live_ = now;
+    command_line_ = options_.menu().command_line();
+    save_settings_now();
+  }
+
+  void save_settings_now() {
+    if (settings_path_.empty()) return;
+    std::string why;
+    if (save_settings(settings_path_, saved_, why)) {
+      options_.menu().set_save_note("Saved");
+    } else {
+      options_.menu().set_save_note("Cannot save: " + why);
+      std::fprintf(stderr, "tidemarrow: cannot save the settings to %s: %s\n",
+                   settings_path_.c_str(), why.c_str());
+    }
   }
 
   void set_paused(const Pause::Reasons& reasons) {
@@ -323,6 +425,23 @@ class WindowBackend final : public Backend {
       case SDL_MOUSEMOTION:
         pointer_.moved(Clock::now());
         pointer_.update(Clock::now(), fullscreen());
+        if (options_.shown()) {
+          bool taken = false;
+          const int was = options_.menu().selected();
+          apply_options(options_.handle(e, taken));
+          if (options_.menu().selected() != was) surface_dirty_ = true;
+        }
+        break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONDOWN:
+        if (options_.shown()) {
+          bool taken = false;
+          apply_options(options_.handle(e, taken));
+          surface_dirty_ = true;
+        } else if (e.type == SDL_CONTROLLERBUTTONDOWN &&
+                   e.cbutton.button == SDL_CONTROLLER_BUTTON_GUIDE) {
+          act(WindowAction::options);
+        }
         break;
       case SDL_WINDOWEVENT:
         switch (e.window.event) {
@@ -353,6 +472,14 @@ class WindowBackend final : public Backend {
         const bool down = e.type == SDL_KEYDOWN;
         const SDL_Scancode s = e.key.keysym.scancode;
         if (s <= SDL_SCANCODE_UNKNOWN || s >= kPhysicalKeyCount) break;
+        if (down && options_.shown()) {
+          // The options screen takes its keys first; while it waits for a
+          // key to bind, it takes them all.
+          bool taken = false;
+          apply_options(options_.handle(e, taken));
+          surface_dirty_ = true;
+          if (taken) break;
+        }
         if (down) {
           const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
           const auto hot = hot_key(s, alt, e.key.repeat != 0, volume_up_key_, volume_down_key_);
@@ -365,6 +492,8 @@ class WindowBackend final : public Backend {
           }
         }
         if (reserved_key(s)) break;
+        // While the options screen is open the game gets no key going down.
+        if (down && options_.shown()) break;
         down_[s] = down;
         break;
       }
@@ -381,6 +510,7 @@ class WindowBackend final : public Backend {
   // message (or, in a screen, stop at its next wait).
   void close_requested() {
     help_.hide();
+    options_.hide();
     set_paused({false, false, false});
     queue_message(Message::close);
   }
@@ -414,6 +544,7 @@ class WindowBackend final : public Backend {
     const ScalePlan plan = plan_scale(w, h, target->w, target->h, scaling_);
     scaler_.draw(pixels, pitch, plan, target);
     osd_.draw(target, plan.dst, notice, help_.text());
+    options_.draw(osd_, target, plan.dst);
     if (whole) {
       SDL_UpdateWindowSurface(window_.get());
     } else {
@@ -437,6 +568,15 @@ class WindowBackend final : public Backend {
   Osd osd_;
   Notices notices_;
   HelpPanel help_;
+  OptionsScreen options_;
+  // The settings as the file has them (what the options screen saves), as
+  // they apply in this run, which of them the command line set, and the file
+  // (empty: this run reads and writes none).
+  Settings saved_;
+  Settings live_;
+  CommandLineSettings command_line_;
+  std::string settings_path_;
+  bool in_browser_ = false;
   // F12's folder, from the run's places.
   std::string screenshot_folder_;
   int volume_up_key_ = 0;

@@ -76,9 +76,11 @@ class WindowPolish : public ::testing::Test {
   }
   void TearDown() override { platform::close(); }
 
-  void open(const platform::Settings& settings = platform::Settings()) {
+  void open(const platform::Settings& settings = platform::Settings(),
+            const std::string& settings_file = "") {
     platform::RunConfig run;
     run.places.screenshot_folder = (dir_ / "shots").string();
+    run.places.config_file = settings_file;
     run.settings = settings;
     run.options.scale = 1;
     run.options.scaling = platform::Scaling::integer;
@@ -228,8 +230,9 @@ TEST_F(WindowPolish, NoticesShowInTheWindowOnlyAndGoAway) {
   EXPECT_EQ(difference().pixels, 0);
 }
 
-// P and F1 pause the game: while paused, the window shows the pause notice
-// (a band at the top) or the controls (a panel in the middle).
+// P, F1 and F2 pause the game: while paused, the window shows the pause
+// notice (a band at the top), the controls or the options (a panel in the
+// middle).
 struct PausePanel {
   const char* name;
   SDL_Scancode key;
@@ -262,8 +265,62 @@ TEST_P(PausedOverlay, ShowsWhilePausedAndLeavesTheFrameAlone) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, PausedOverlay,
                          ::testing::Values(PausePanel{"pause", SDL_SCANCODE_P, 0},
-                                           PausePanel{"controls", SDL_SCANCODE_F1, 300}),
+                                           PausePanel{"controls", SDL_SCANCODE_F1, 300},
+                                           PausePanel{"options", SDL_SCANCODE_F2, 300}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The options screen: fire rebound to F by pressing it, the volume turned
+// down, each applied at once and saved into the settings file, whose own
+// lines stay; the screen paused the game while open and took its keys.
+TEST_F(WindowPolish, OptionsScreenRebindsAppliesAndSaves) {
+  const std::string file = (dir_ / "cfg" / "tidemarrow.conf").string();
+  port_test::write_file(file, "# my settings\nvolume = 100  # loud\nmy_own = line\n");
+  std::vector<std::string> problems;
+  open(platform::parse_settings("t", "volume = 100\n", problems), file);
+  poll_for(30);
+  auto snapshot = [&] {
+    std::array<uint8_t, 256> keys{};
+    platform::read_keys(keys.data());
+    return keys;
+  };
+  // All in the queue at once: the first read opens the screen, and waits
+  // while it is open.
+  tap(SDL_SCANCODE_F2);
+  // Controls, fire (the fifth row), press F for it, back to the top.
+  for (SDL_Scancode s :
+       {SDL_SCANCODE_RETURN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN,
+        SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN, SDL_SCANCODE_F, SDL_SCANCODE_ESCAPE})
+    tap(s);
+  // Sound, one step down.
+  for (SDL_Scancode s : {SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN, SDL_SCANCODE_LEFT}) tap(s);
+  std::thread other([&] {
+    std::this_thread::sleep_for(milliseconds(300));
+    EXPECT_GT(difference().pixels, 2000) << "no options screen";
+    tap(SDL_SCANCODE_ESCAPE);
+    tap(SDL_SCANCODE_ESCAPE);
+  });
+  const auto start = WallClock::now();
+  platform::sleep_ms(20);
+  const auto waited = WallClock::now() - start;
+  other.join();
+  EXPECT_GE(waited, milliseconds(300)) << "the game was not paused";
+  EXPECT_EQ(platform::audio_volume(), 90);
+  poll_for(100);
+  EXPECT_EQ(difference().pixels, 0) << "the options screen stayed";
+  expect_clean_screenshot();
+  // F now fires; Up no longer does.
+  push_key(SDL_SCANCODE_F, true);
+  std::array<uint8_t, 256> keys = snapshot();
+  EXPECT_TRUE(keys[platform::scan::up] & 0x80);
+  push_key(SDL_SCANCODE_F, false);
+  push_key(SDL_SCANCODE_UP, true);
+  keys = snapshot();
+  EXPECT_FALSE(keys[platform::scan::up] & 0x80);
+  push_key(SDL_SCANCODE_UP, false);
+  read();
+  EXPECT_EQ(port_test::read_file(file),
+            "# my settings\nvolume = 90  # loud\nmy_own = line\nkey_fire = F\n");
+}
 
 TEST_F(WindowPolish, VolumeKeysMoveTheVolumeWithinItsRange) {
   std::vector<std::string> problems;
