@@ -139,8 +139,13 @@ ReadStatus read_file(const std::string& path, std::size_t max_bytes, std::string
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = GetLastError();
-    return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND ? ReadStatus::missing
-                                                                        : ReadStatus::error;
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return ReadStatus::missing;
+    // Windows refuses to open a folder as a file ("access denied"): it is a
+    // folder in the file's place, as on POSIX, not a file we may not read.
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+      return ReadStatus::not_regular;
+    return ReadStatus::error;
   }
   if (!is_disk_file(handle)) {
     CloseHandle(handle);
