@@ -1,5 +1,5 @@
 // Sound benchmarks: mixing all sixteen of the game's sounds at once, and
-// loading a 30-second sound including its conversion to the output rate.
+// loading a 30-second sound (its bytes kept, converted as they play).
 // Each reports its time as a ratio to a floor measured in the same run: a
 // memcpy of the bytes the operation must at least move.
 #include <benchmark/benchmark.h>
@@ -96,8 +96,9 @@ void BM_MixSixteenSounds(benchmark::State& state) {
 }
 BENCHMARK(BM_MixSixteenSounds)->Unit(benchmark::kMicrosecond);
 
-// load_wav of a 30-second 8-bit 11025 Hz file, reading it and converting it
-// to 44100 Hz. The floor copies the converted bytes once.
+// load_wav of a 30-second 8-bit 11025 Hz file for 44100 Hz output: reading
+// it and keeping its bytes (the mixer converts them as it plays). The floor
+// copies the samples a conversion at load would have made once.
 void BM_LoadThirtySecondWav(benchmark::State& state) {
   use_sound_output_rate(44100);
   const std::vector<uint8_t> file = make_wav(30);

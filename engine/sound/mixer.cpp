@@ -1,5 +1,6 @@
-// The engine's own mixer: voices of converted samples, summed and clamped
-// into the platform's signed 16-bit stereo output.
+// The engine's own mixer: voices of the sound files' bytes, converted to the
+// output rate as they play, summed and clamped into the platform's signed
+// 16-bit stereo output.
 // The audio thread runs mix_sounds; every change made from the game's thread
 // happens under the platform's audio lock, and nothing else locks.
 #include "engine/sound/mixer.h"
@@ -14,10 +15,16 @@
 
 namespace {
 
-// One sound's samples (signed 16-bit mono at the output rate) and its single
-// play position: playing a sound again restarts it, it never overlaps itself.
+// One sound's bytes (unsigned 8-bit mono at SOUND_FILE_RATE, as the file
+// holds them), its length in output frames, the step through the bytes per
+// output frame, and its single play position in output frames: playing a
+// sound again restarts it, it never overlaps itself. Converting as it plays
+// costs nothing for a sound nobody mixes (a headless run without --audio-out)
+// and holds a quarter of the memory of converted samples.
 struct Voice {
-  std::vector<int16_t> samples;
+  std::vector<uint8_t> bytes;
+  size_t frames = 0;
+  uint64_t step = 0;
   size_t position = 0;
   bool playing = false;
   bool looping = false;
@@ -50,18 +57,45 @@ bool valid_id(int id) {
   return id >= 0 && id < SOUND_SLOTS;
 }
 
+// The frame count and source step of `count` bytes played at `rate`.
+size_t converted_frames(size_t count, int rate) {
+  return static_cast<size_t>(static_cast<uint64_t>(count) * static_cast<uint64_t>(rate) /
+                             static_cast<uint64_t>(SOUND_FILE_RATE));
+}
+
+// The step is rounded down, so the source position never passes the last byte.
+uint64_t source_step(int rate) {
+  return (static_cast<uint64_t>(SOUND_FILE_RATE) << 32) / static_cast<uint64_t>(rate);
+}
+
+// The output sample at source position `position` (32.32 fixed point) by
+// linear interpolation between the byte there and the next; the last byte is
+// held. (a - 128) * 256 is the byte as a signed 16-bit sample; the step
+// towards the next byte is (b - a) * 256 * fraction / 65536.
+int16_t sample_at(const uint8_t* bytes, size_t count, uint64_t position) {
+  const size_t i = static_cast<size_t>(position >> 32);
+  const int fraction = static_cast<int>((position >> 16) & 0xFFFF);
+  const int a = bytes[i];
+  const int b = i + 1 < count ? bytes[i + 1] : a;
+  return static_cast<int16_t>((a - 128) * 256 + (((b - a) * fraction) >> 8));
+}
+
 // Adds the next `frames` frames of `voice` into `sum`, or fewer when a
 // one-shot voice ends among them.
 void add_voice(Voice& voice, int32_t* sum, int frames) {
   int done = 0;
+  const uint8_t* bytes = voice.bytes.data();
+  const size_t count = voice.bytes.size();
   while (done < frames && voice.playing) {
-    const size_t left = voice.samples.size() - voice.position;
+    const size_t left = voice.frames - voice.position;
     const int take = static_cast<int>(std::min<size_t>(left, static_cast<size_t>(frames - done)));
-    const int16_t* from = voice.samples.data() + voice.position;
-    for (int i = 0; i < take; ++i) sum[done + i] += from[i];
+    uint64_t position = static_cast<uint64_t>(voice.position) * voice.step;
+    for (int i = 0; i < take; ++i, position += voice.step) {
+      sum[done + i] += sample_at(bytes, count, position);
+    }
     done += take;
     voice.position += static_cast<size_t>(take);
-    if (voice.position == voice.samples.size()) {
+    if (voice.position == voice.frames) {
       voice.position = 0;
       if (!voice.looping) voice.playing = false;
     }
@@ -107,41 +141,36 @@ void use_sound_output_rate(int rate) {
 
 std::vector<int16_t> convert_sound(const uint8_t* bytes, size_t count, int rate) {
   if (bytes == nullptr || count == 0 || rate <= 0) return {};
-  const uint64_t frames = static_cast<uint64_t>(count) * static_cast<uint64_t>(rate) /
-                          static_cast<uint64_t>(SOUND_FILE_RATE);
-  std::vector<int16_t> out(static_cast<size_t>(frames));
-  // Source position in 32.32 fixed point; the step is rounded down, so the
-  // position never passes the last byte.
-  const uint64_t step =
-      (static_cast<uint64_t>(SOUND_FILE_RATE) << 32) / static_cast<uint64_t>(rate);
+  std::vector<int16_t> out(converted_frames(count, rate));
+  const uint64_t step = source_step(rate);
   uint64_t position = 0;
-  for (uint64_t j = 0; j < frames; ++j, position += step) {
-    const size_t i = static_cast<size_t>(position >> 32);
-    const int fraction = static_cast<int>((position >> 16) & 0xFFFF);
-    const int a = bytes[i];
-    const int b = i + 1 < count ? bytes[i + 1] : a;
-    // (a - 128) * 256 is the byte as a signed 16-bit sample; the step towards
-    // the next byte is (b - a) * 256 * fraction / 65536.
-    out[j] = static_cast<int16_t>((a - 128) * 256 + (((b - a) * fraction) >> 8));
+  for (int16_t& sample : out) {
+    sample = sample_at(bytes, count, position);
+    position += step;
   }
   return out;
 }
 
-void set_voice(int id, std::vector<int16_t>&& samples) {
-  if (!valid_id(id)) return;
-  std::vector<int16_t> old;
+bool set_voice(int id, std::vector<uint8_t>&& bytes, int rate) {
+  if (!valid_id(id) || rate <= 0) return false;
+  const size_t frames = converted_frames(bytes.size(), rate);
+  if (frames == 0) return false;
+  std::vector<uint8_t> old;
   {
     AudioLock lock;
-    old.swap(voices[id].samples);
-    voices[id].samples = std::move(samples);
+    old.swap(voices[id].bytes);
+    voices[id].bytes = std::move(bytes);
+    voices[id].frames = frames;
+    voices[id].step = source_step(rate);
     voices[id].position = 0;
     voices[id].playing = false;
     voices[id].looping = false;
   }
+  return true;
 }
 
 bool voice_loaded(int id) {
-  return valid_id(id) && !voices[id].samples.empty();
+  return valid_id(id) && voices[id].frames > 0;
 }
 
 void start_voice(int id, bool looping) {
@@ -168,13 +197,13 @@ void stop_all_voices() {
 }
 
 void clear_voices() {
-  // The samples are freed after the lock is let go, so the audio thread never
+  // The bytes are freed after the lock is let go, so the audio thread never
   // waits for the allocator.
-  std::vector<int16_t> released[SOUND_SLOTS];
+  std::vector<uint8_t> released[SOUND_SLOTS];
   {
     AudioLock lock;
     for (int id = 0; id < SOUND_SLOTS; ++id) {
-      released[id].swap(voices[id].samples);
+      released[id].swap(voices[id].bytes);
       voices[id] = Voice{};
     }
   }
@@ -211,7 +240,7 @@ void sound_mix_callback(int16_t* out, int frames, void*) {
 
 int sound_length(int id) {
   const AudioLock lock;  // the output is up to date before it is looked at
-  return voice_loaded(id) ? static_cast<int>(voices[id].samples.size()) : 0;
+  return voice_loaded(id) ? static_cast<int>(voices[id].frames) : 0;
 }
 
 int sound_position(int id) {

@@ -1,7 +1,8 @@
 // The engine's own mixer, inside the sound module: one voice per sound slot,
-// holding the sound already converted to the output rate, and the mix of all
-// playing voices into the output. Declared here for the sound module itself,
-// its tests, its fuzz target and its benchmark; the game uses sound.h.
+// holding the sound file's bytes, converted to the output rate as they are
+// mixed, and the mix of all playing voices into the output. Declared here for
+// the sound module itself, its tests, its fuzz target and its benchmark; the
+// game uses sound.h.
 #pragma once
 
 #include <cstddef>
@@ -30,14 +31,18 @@ int sound_output_rate();
 void use_sound_output_rate(int rate);
 
 // --- Conversion -----------------------------------------------------------------
-// Converts `count` bytes of unsigned 8-bit mono at SOUND_FILE_RATE to signed
-// 16-bit mono at `rate`, by linear interpolation: count * rate / 11025 frames
-// (rounded down). Done once per sound, at load.
+// The samples a voice of `count` bytes of unsigned 8-bit mono at
+// SOUND_FILE_RATE plays at `rate`: signed 16-bit mono by linear
+// interpolation, count * rate / 11025 frames (rounded down). The mixer makes
+// them as it mixes; this makes them all at once.
 std::vector<int16_t> convert_sound(const uint8_t* bytes, size_t count, int rate);
 
 // --- Voices ---------------------------------------------------------------------
 // Each changes mixer state under the platform's audio lock.
-void set_voice(int id, std::vector<int16_t>&& samples);  // stopped, at its start
+// Gives voice `id` a sound file's bytes, played at output rate `rate`;
+// stopped, at its start. False, and the voice as it was, when they make no
+// frame at that rate.
+bool set_voice(int id, std::vector<uint8_t>&& bytes, int rate);
 bool voice_loaded(int id);
 void start_voice(int id, bool looping);  // from its start
 void stop_voice(int id);                 // and rewind

@@ -99,9 +99,8 @@ int load_wav_memory(const uint8_t* bytes, size_t size, int /*flags*/) {
 
   // Kept quirk: an empty data chunk makes no sound buffer, and that failure
   // comes after the slot was taken.
-  std::vector<int16_t> samples = convert_sound(wav.data, wav.size, sound_output_rate());
-  if (samples.empty()) return -1;
-  set_voice(id, std::move(samples));
+  if (!set_voice(id, std::vector<uint8_t>(wav.data, wav.data + wav.size), sound_output_rate()))
+    return -1;
   return id;
 }
 

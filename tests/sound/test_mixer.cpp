@@ -54,7 +54,9 @@ TEST(ConvertSoundLength, IsTheByteCountAt11025HzRoundedDown) {
   }
 }
 
-// Sounds of constant samples put straight into the mixer's voices.
+// Sounds of constant samples put straight into the mixer's voices: bytes at
+// the file rate played at the file rate, one frame each, so a byte b sounds as
+// (b - 128) * 256 and every value below is a multiple of 256.
 class Mixer : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,7 +67,10 @@ class Mixer : public ::testing::Test {
   void TearDown() override { init_sound(); }
 
   static void give(int id, int frames, int16_t value) {
-    set_voice(id, std::vector<int16_t>(static_cast<size_t>(frames), value));
+    ASSERT_EQ(value % 256, 0) << value;
+    const auto byte = static_cast<uint8_t>(value / 256 + 128);
+    ASSERT_TRUE(
+        set_voice(id, std::vector<uint8_t>(static_cast<size_t>(frames), byte), SOUND_FILE_RATE));
   }
 
   // Mixes `frames` frames at `volume` and returns the left channel; checks
@@ -87,14 +92,14 @@ class Mixer : public ::testing::Test {
 };
 
 TEST_F(Mixer, NothingPlayingMixesSilence) {
-  give(0, 100, 1000);
+  give(0, 100, 1024);
   EXPECT_EQ(mix(50), constant(50, 0));
 }
 
 TEST_F(Mixer, AOneShotSoundPlaysOnceAndStopsRewound) {
-  give(3, 10, 1000);
+  give(3, 10, 1024);
   EXPECT_EQ(play_sound(3, 0), 1);
-  std::vector<int16_t> expected = constant(10, 1000);
+  std::vector<int16_t> expected = constant(10, 1024);
   expected.resize(25, 0);
   EXPECT_EQ(mix(25), expected);
   EXPECT_EQ(sound_playing(3), 0);
@@ -102,9 +107,9 @@ TEST_F(Mixer, AOneShotSoundPlaysOnceAndStopsRewound) {
 }
 
 TEST_F(Mixer, ALoopedSoundRunsUntilStopped) {
-  give(1, 10, -700);
+  give(1, 10, -768);
   play_sound(1, DSBPLAY_LOOPING);
-  EXPECT_EQ(mix(1000), constant(1000, -700)) << "across 100 loops and two mix blocks";
+  EXPECT_EQ(mix(1000), constant(1000, -768)) << "across 100 loops and two mix blocks";
   mix(5);
   EXPECT_EQ(sound_playing(1), 1);
   EXPECT_EQ(sound_position(1), 5);
@@ -115,18 +120,18 @@ TEST_F(Mixer, ALoopedSoundRunsUntilStopped) {
 }
 
 TEST_F(Mixer, PlayingASoundAgainRestartsItWithoutOverlap) {
-  give(2, 10, 500);
+  give(2, 10, 512);
   play_sound(2, 0);
   mix(6);
   play_sound(2, 0);
   EXPECT_EQ(sound_position(2), 0);
-  std::vector<int16_t> expected = constant(10, 500);
+  std::vector<int16_t> expected = constant(10, 512);
   expected.resize(12, 0);
   EXPECT_EQ(mix(12), expected) << "one play position: the replay is not added to the first";
 }
 
 TEST_F(Mixer, ReplayingWithoutTheLoopFlagEndsTheLoop) {
-  give(2, 10, 500);
+  give(2, 10, 512);
   play_sound(2, DSBPLAY_LOOPING);
   mix(15);
   play_sound(2, 0);
@@ -141,8 +146,8 @@ TEST_F(Mixer, SoundsAreSummedAndClamped) {
     int16_t expected;
   };
   for (const Row& row :
-       {Row{"sum", 1000, -300, 20, 720}, Row{"clamped high", 20000, 20000, 1, 32767},
-        Row{"clamped low", -20000, -20000, -1, -32768}}) {
+       {Row{"sum", 1024, -256, 512, 1280}, Row{"clamped high", 20480, 20480, 256, 32767},
+        Row{"clamped low", -20480, -20480, -256, -32768}}) {
     SCOPED_TRACE(row.name);
     give(0, 40, row.a);
     give(5, 40, row.b);
@@ -159,8 +164,8 @@ TEST_F(Mixer, MasterVolumeScalesTheMixAndMutedSoundsStillMoveOn) {
     int volume;
     int16_t expected;
   };
-  for (const Row& row : {Row{100, 20000}, Row{50, 10000}, Row{0, 0}, Row{150, 20000}}) {
-    give(0, 40, 20000);
+  for (const Row& row : {Row{100, 20480}, Row{50, 10240}, Row{0, 0}, Row{150, 20480}}) {
+    give(0, 40, 20480);
     play_sound(0, 0);
     EXPECT_EQ(mix(30, row.volume), constant(30, row.expected)) << "volume " << row.volume;
     EXPECT_EQ(sound_position(0), 30) << "volume " << row.volume;
@@ -168,7 +173,7 @@ TEST_F(Mixer, MasterVolumeScalesTheMixAndMutedSoundsStillMoveOn) {
 }
 
 TEST_F(Mixer, StopAllSoundsStopsAndRewindsEverySound) {
-  for (int id : {0, 1, 7}) give(id, 100, 10);
+  for (int id : {0, 1, 7}) give(id, 100, 256);
   play_sound(0, 0);
   play_sound(1, DSBPLAY_LOOPING);
   play_sound(7, 0);
@@ -182,7 +187,7 @@ TEST_F(Mixer, StopAllSoundsStopsAndRewindsEverySound) {
 }
 
 TEST_F(Mixer, IdsWithoutASoundDoNothingAndReturnOne) {
-  give(4, 10, 900);
+  give(4, 10, 1024);
   play_sound(4, DSBPLAY_LOOPING);
   mix(3);
   for (int id : {-1, 256, 1000, -2147483647 - 1, 0, 5}) {
@@ -197,7 +202,7 @@ TEST_F(Mixer, IdsWithoutASoundDoNothingAndReturnOne) {
 }
 
 TEST_F(Mixer, ThePlayLogListsEveryPlayInOrderIncludingMinusOne) {
-  give(2, 10, 1);
+  give(2, 10, 256);
   play_sound(2, 1);
   play_sound(-1, 0);
   play_sound(9, 0);
@@ -209,8 +214,36 @@ TEST_F(Mixer, ThePlayLogListsEveryPlayInOrderIncludingMinusOne) {
   EXPECT_TRUE(take_play_log().empty()) << "stops are not plays";
 }
 
+// The mixer converts a voice's bytes as it plays them: what it plays, in
+// calls of any length, is convert_sound's samples, to the last frame.
+TEST_F(Mixer, PlaysTheConvertedSamplesAtEveryRate) {
+  std::vector<uint8_t> bytes(1001);
+  uint32_t noise = 12345;
+  for (uint8_t& b : bytes) {
+    noise = noise * 1103515245u + 12345u;
+    b = static_cast<uint8_t>(noise >> 24);
+  }
+  for (int rate : {44100, 48000, 22050, 8000}) {
+    SCOPED_TRACE(rate);
+    const std::vector<int16_t> expected = convert_sound(bytes.data(), bytes.size(), rate);
+    ASSERT_TRUE(set_voice(6, std::vector<uint8_t>(bytes), rate));
+    EXPECT_EQ(sound_length(6), static_cast<int>(expected.size()));
+    play_sound(6, 0);
+    std::vector<int16_t> played;
+    while (played.size() < expected.size() + 10) {
+      const std::vector<int16_t> part = mix(333);
+      played.insert(played.end(), part.begin(), part.end());
+    }
+    played.resize(expected.size() + 10);
+    std::vector<int16_t> with_silence = expected;
+    with_silence.resize(expected.size() + 10, 0);
+    EXPECT_EQ(played, with_silence);
+  }
+  EXPECT_FALSE(set_voice(6, std::vector<uint8_t>(1, 128), 8000)) << "one byte makes no frame";
+}
+
 TEST_F(Mixer, ShutdownReleasesEverySound) {
-  give(0, 10, 100);
+  give(0, 10, 256);
   play_sound(0, DSBPLAY_LOOPING);
   EXPECT_EQ(shutdown_sound(), 1);
   EXPECT_EQ(sound_length(0), 0);
