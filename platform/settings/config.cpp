@@ -32,6 +32,22 @@ constexpr GameKeyInfo kGameKeys[game_key_count] = {
     {"key_quit", "Escape", scan::escape, "quit (in a level or on the high-score table)"},
 };
 
+// The gamepad: the d-pad sails, the shoulder buttons aim, the south button
+// fires, the east one drops a charge, Start leaves a screen, Back quits.
+constexpr struct {
+  const char* setting;
+  SDL_GameControllerButton button;
+} kPadButtons[game_key_count] = {
+    {"pad_left_sail", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+    {"pad_right_sail", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+    {"pad_aim_left", SDL_CONTROLLER_BUTTON_LEFTSHOULDER},
+    {"pad_aim_right", SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+    {"pad_fire", SDL_CONTROLLER_BUTTON_A},
+    {"pad_drop", SDL_CONTROLLER_BUTTON_B},
+    {"pad_continue", SDL_CONTROLLER_BUTTON_START},
+    {"pad_quit", SDL_CONTROLLER_BUTTON_BACK},
+};
+
 // A settings file is a few hundred bytes; anything far larger is not one.
 constexpr std::size_t kMaxFileBytes = 1 << 20;
 
@@ -72,6 +88,18 @@ const GameKeyInfo& game_key_info(int key) {
   return kGameKeys[key];
 }
 
+const char* pad_setting(int key) {
+  return kPadButtons[key].setting;
+}
+
+std::string pad_button_name(int button) {
+  const char* name =
+      button < 0
+          ? nullptr
+          : SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+  return name ? name : "";
+}
+
 // The volume keys: + (with Shift on a US keyboard, so the key "=") and -.
 constexpr const char* kVolumeUpDefault = "=";
 constexpr const char* kVolumeDownDefault = "-";
@@ -80,6 +108,7 @@ Settings::Settings()
     : volume_up_key(SDL_GetScancodeFromName(kVolumeUpDefault)),
       volume_down_key(SDL_GetScancodeFromName(kVolumeDownDefault)) {
   for (int k = 0; k < game_key_count; ++k) keys[k] = default_scancode(k);
+  for (int k = 0; k < game_key_count; ++k) pad_buttons[k] = kPadButtons[k].button;
 }
 
 Settings parse_settings(const std::string& file, const std::string& text,
@@ -146,6 +175,23 @@ Settings parse_settings(const std::string& file, const std::string& text,
                                         : out.pause_on_focus_loss;
       if (!parse_bool(value, flag))
         report(name + " must be yes or no, got '" + value + "'; using the default");
+    } else if (name.rfind("pad_", 0) == 0) {
+      int key = 0;
+      while (key < game_key_count && name != kPadButtons[key].setting) ++key;
+      if (key == game_key_count) {
+        report("unknown setting '" + name + "'");
+        continue;
+      }
+      const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(value.c_str());
+      const std::string fallback = pad_button_name(kPadButtons[key].button);
+      if (button == SDL_CONTROLLER_BUTTON_INVALID) {
+        report(name + ": unknown button '" + value +
+               "' (a, b, x, y, back, start, leftshoulder, dpleft, ...); using " + fallback);
+      } else if (button == SDL_CONTROLLER_BUTTON_GUIDE) {
+        report(name + ": guide is kept for the options and cannot be bound; using " + fallback);
+      } else {
+        out.pad_buttons[key] = button;
+      }
     } else {
       int key = 0;
       while (key < game_key_count && name != kGameKeys[key].setting) ++key;
@@ -230,8 +276,7 @@ std::string default_settings_text() {
       "# F11 and F12 belong to the window (controls, options, mute, pause, volume,\n"
       "# fullscreen, screenshot) and cannot be bound. The options screen (F2)\n"
       "# changes these settings from inside the game and keeps this file's comments.\n"
-      "# Gamepads need no settings; mappings for unusual pads go in\n"
-      "# gamecontrollerdb.txt beside this file.\n";
+      "# Mappings for unusual gamepads go in gamecontrollerdb.txt beside this file.\n";
   for (const GameKeyInfo& key : kGameKeys) {
     std::string line = std::string(key.setting) + " = " + key.default_key;
     line.resize(std::max<size_t>(line.size() + 1, 26), ' ');
@@ -243,6 +288,17 @@ std::string default_settings_text() {
     std::string line = std::string(setting) + " = " + key;
     line.resize(std::max<size_t>(line.size() + 1, 26), ' ');
     text += line + "# " + what + "\n";
+  }
+  text +=
+      "\n"
+      "# The gamepad's buttons, by SDL name: a, b, x, y, back, start, leftstick,\n"
+      "# rightstick, leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright\n"
+      "# (guide belongs to the options). The left stick always sails.\n";
+  for (int k = 0; k < game_key_count; ++k) {
+    std::string line =
+        std::string(kPadButtons[k].setting) + " = " + pad_button_name(kPadButtons[k].button);
+    line.resize(std::max<size_t>(line.size() + 1, 26), ' ');
+    text += line + "# " + kGameKeys[k].what + "\n";
   }
   return text;
 }

@@ -49,6 +49,9 @@ struct Settings {
   // change the volume as well, whatever these are.
   int volume_up_key;
   int volume_down_key;
+  // The gamepad button of each control (an SDL_GameControllerButton; -1 for
+  // none). The left stick sails whatever these are.
+  int pad_buttons[game_key_count];
   Settings();
 };
 
@@ -82,6 +85,11 @@ void apply_settings(const Settings& settings, Options& options);
 // --- Keys ---------------------------------------------------------------------
 // Number of SDL scancodes.
 constexpr int kPhysicalKeyCount = 512;
+
+// The setting naming control `key`'s gamepad button ("pad_fire"), and the
+// button's name as the file writes it ("a"; "" for none).
+const char* pad_setting(int key);
+std::string pad_button_name(int button);
 
 // Keys the platform keeps for itself (the table in window_keys.h: F1 the
 // controls, F2 the options, M mute, P pause, the keypad's + and - volume, F11

@@ -65,12 +65,16 @@ std::vector<OptionsMenu::Entry> OptionsMenu::entries() const {
       // (which only a click or a key on the page itself may ask for).
       out = {{Row::section_controls}, {Row::section_sound}};
       if (!in_browser_) out.push_back({Row::section_picture});
+      if (offer_new_file_) out.push_back({Row::new_file});
       out.push_back({Row::close});
       break;
     case Section::controls:
       for (int k = 0; k < game_key_count; ++k) out.push_back({Row::game_key, k});
       out.push_back({Row::volume_up_key});
       out.push_back({Row::volume_down_key});
+      if (pad_connected_) {
+        for (int k = 0; k < game_key_count; ++k) out.push_back({Row::pad_button, k});
+      }
       out.push_back({Row::defaults});
       out.push_back({Row::back});
       break;
@@ -112,6 +116,10 @@ std::vector<MenuRow> OptionsMenu::rows() const {
       case Row::section_picture:
         row.label = "Picture";
         break;
+      case Row::new_file:
+        row.label = "Defaults";
+        row.value = "new file (old one kept)";
+        break;
       case Row::close:
         row.label = "Close";
         break;
@@ -127,6 +135,12 @@ std::vector<MenuRow> OptionsMenu::rows() const {
         row.label = "Volume down";
         row.value = key_name(settings_.volume_down_key);
         break;
+      case Row::pad_button: {
+        row.label = "Pad: " + capitalised(game_key_info(e.index).what);
+        const std::string name = pad_button_name(settings_.pad_buttons[e.index]);
+        row.value = name.empty() ? "none" : name;
+        break;
+      }
       case Row::defaults:
         row.label = "Defaults";
         break;
@@ -194,6 +208,8 @@ unsigned OptionsMenu::change(const Entry& entry, int direction) {
     case Row::section_picture:
       if (direction == 0) enter(Section::picture);
       return menu_change::none;
+    case Row::new_file:
+      return direction == 0 ? menu_change::new_file : menu_change::none;
     case Row::close:
       if (direction != 0) return menu_change::none;
       close();
@@ -208,13 +224,22 @@ unsigned OptionsMenu::change(const Entry& entry, int direction) {
       waiting_ = true;
       note_ = "Press the new key (Escape keeps " + key_name(*key_slot(entry)) + ")";
       return menu_change::none;
+    case Row::pad_button:
+      if (direction != 0) return menu_change::none;
+      waiting_ = true;
+      note_ = "Press the new button on the pad (Escape or Guide keeps " +
+              pad_button_name(settings_.pad_buttons[entry.index]) + ")";
+      return menu_change::none;
     case Row::defaults: {
       if (direction != 0) return menu_change::none;
       const Settings defaults;
       std::copy(std::begin(defaults.keys), std::end(defaults.keys), std::begin(settings_.keys));
       settings_.volume_up_key = defaults.volume_up_key;
       settings_.volume_down_key = defaults.volume_down_key;
-      note_ = "The keys are the game's own again";
+      std::copy(std::begin(defaults.pad_buttons), std::end(defaults.pad_buttons),
+                std::begin(settings_.pad_buttons));
+      note_ = pad_connected_ ? "The keys and buttons are the game's own again"
+                             : "The keys are the game's own again";
       return menu_change::keys;
     }
     case Row::volume: {
@@ -303,7 +328,65 @@ unsigned OptionsMenu::input(MenuInput input) {
 
 unsigned OptionsMenu::key(int scancode) {
   if (!open_ || !waiting_) return menu_change::none;
+  if (waiting_for_button()) {
+    note_ =
+        "Press a button on the pad (Escape keeps " +
+        pad_button_name(settings_.pad_buttons[entries()[static_cast<size_t>(selected_)].index]) +
+        ")";
+    return menu_change::none;
+  }
   return bind(scancode);
+}
+
+bool OptionsMenu::waiting_for_button() const {
+  if (!open_ || !waiting_) return false;
+  const std::vector<Entry> list = entries();
+  return list[static_cast<size_t>(selected_)].row == Row::pad_button;
+}
+
+void OptionsMenu::set_pad_connected(bool connected) {
+  if (connected == pad_connected_) return;
+  const bool in_controls = open_ && section_ == Section::controls;
+  // The rows below the keys come and go: the selection stays on a key row,
+  // or goes to the first row.
+  if (in_controls && selected_ >= game_key_count + 2) {
+    selected_ = 0;
+    waiting_ = false;
+    note_.clear();
+  }
+  pad_connected_ = connected;
+}
+
+unsigned OptionsMenu::button(int button) {
+  if (!waiting_for_button()) return menu_change::none;
+  return bind_button(button);
+}
+
+unsigned OptionsMenu::bind_button(int button) {
+  const int key = entries()[static_cast<size_t>(selected_)].index;
+  if (button == SDL_CONTROLLER_BUTTON_GUIDE) {
+    waiting_ = false;
+    note_.clear();
+    return menu_change::none;
+  }
+  if (pad_button_name(button).empty()) {
+    note_ = "That button cannot be saved in the settings; press another button";
+    return menu_change::none;
+  }
+  waiting_ = false;
+  note_.clear();
+  const int old = settings_.pad_buttons[key];
+  if (old == button) return menu_change::none;
+  // A button another control has goes to it in exchange: never one button
+  // for two.
+  for (int other = 0; other < game_key_count; ++other) {
+    if (other == key || settings_.pad_buttons[other] != button) continue;
+    settings_.pad_buttons[other] = old;
+    note_ = pad_button_name(button) + " was for " + game_key_info(other).what + ", which now has " +
+            (old < 0 ? "none" : pad_button_name(old));
+  }
+  settings_.pad_buttons[key] = button;
+  return menu_change::keys;
 }
 
 unsigned OptionsMenu::bind(int scancode) {

@@ -3,15 +3,19 @@
 // (window/options_screen.h), hands it the player's keys, buttons and clicks,
 // and applies and saves what it reports changed.
 //
-//   Options   Controls / Sound / Picture / Close
-//   Controls  the game's eight keys, the volume keys, Defaults, Back
+//   Options   Controls / Sound / Picture / Close (and Defaults before Close
+//             when the settings file was refused: a new one in its place)
+//   Controls  the game's eight keys, the volume keys, with a pad plugged in
+//             the controls' eight pad buttons, Defaults, Back
 //   Sound     Volume (0-100 in tens), Sound on/off, Back
 //   Picture   Fullscreen, Scaling (fit/integer), Window size, Back
 //             (not in the browser: the page keeps the picture)
 //
 // A key row takes the next key pressed. A key kept for the window is refused;
 // a key another action has is swapped with it, so no key is ever left bound
-// twice. Escape while waiting keeps the old key.
+// twice. Escape while waiting keeps the old key. A pad row takes the next
+// pad button the same way (Guide, the options' own, is refused; Escape or
+// Guide keeps the old one).
 #pragma once
 
 #include <string>
@@ -46,6 +50,9 @@ constexpr unsigned fullscreen = 1 << 3;
 constexpr unsigned scaling = 1 << 4;
 constexpr unsigned scale = 1 << 5;
 constexpr unsigned closed = 1 << 6;  // the menu closed
+// "Defaults" at the top, for a settings file that cannot be saved: a new
+// file in its place (the old one kept).
+constexpr unsigned new_file = 1 << 7;
 }  // namespace menu_change
 
 class OptionsMenu {
@@ -65,6 +72,13 @@ class OptionsMenu {
   // A key pressed (SDL scancode). While waiting for a key it is bound;
   // otherwise it is nothing to the menu (the window turns keys into inputs).
   unsigned key(int scancode);
+  // A pad button pressed (an SDL_GameControllerButton) while a pad row waits
+  // for one: bound. Nothing to the menu otherwise.
+  unsigned button(int button);
+  // Whether a pad is plugged in: its rows show in Controls only then.
+  void set_pad_connected(bool connected);
+  // True while a pad row waits for a button.
+  bool waiting_for_button() const;
   // The pointer on row `row` (selects it) or a click on it (selects and
   // accepts it). Rows outside the list are ignored.
   void point(int row);
@@ -91,16 +105,23 @@ class OptionsMenu {
   // no other note is.
   void set_save_note(const std::string& note) { save_note_ = note; }
   const std::string& save_note() const { return save_note_; }
+  // The settings file was refused (damaged): the top offers "Defaults",
+  // which replaces it with a good one. Nothing is ever written over the
+  // player's file without that choice.
+  void offer_new_file(bool offer) { offer_new_file_ = offer; }
+  bool offers_new_file() const { return offer_new_file_; }
 
  private:
   enum class Row {
     section_controls,
     section_sound,
     section_picture,
+    new_file,
     close,
     game_key,  // with index
     volume_up_key,
     volume_down_key,
+    pad_button,  // with index
     defaults,
     volume,
     mute,
@@ -116,11 +137,14 @@ class OptionsMenu {
   std::vector<Entry> entries() const;
   unsigned change(const Entry& entry, int direction);  // left/right (-1/+1), accept (0)
   unsigned bind(int scancode);
+  unsigned bind_button(int button);
   int* key_slot(const Entry& entry);
   void enter(Section section);
 
   bool open_ = false;
   bool in_browser_ = false;
+  bool offer_new_file_ = false;
+  bool pad_connected_ = false;
   Section section_ = Section::top;
   int selected_ = 0;
   bool waiting_ = false;

@@ -43,6 +43,8 @@ std::vector<SettingText> settings_as_text(const Settings& settings) {
     out.push_back({game_key_info(k).setting, key_text(settings.keys[k])});
   out.push_back({"key_volume_up", key_text(settings.volume_up_key)});
   out.push_back({"key_volume_down", key_text(settings.volume_down_key)});
+  for (int k = 0; k < game_key_count; ++k)
+    out.push_back({pad_setting(k), pad_button_name(settings.pad_buttons[k])});
   return out;
 }
 
@@ -146,6 +148,43 @@ bool save_settings(const std::string& path, const Settings& settings, std::strin
                                   settings);
       },
       why);
+}
+
+bool replace_damaged_settings(const std::string& path, const Settings& settings, std::string& kept,
+                              std::string& why) {
+  kept.clear();
+  std::string refused;
+  if (can_save_settings(path, refused)) return save_settings(path, settings, why);
+  const std::filesystem::path file = path_from_utf8(path);
+  std::filesystem::path aside;
+  std::error_code error;
+  for (int n = 1; n <= 100; ++n) {
+    std::filesystem::path candidate = file;
+    candidate += n == 1 ? ".damaged" : ".damaged-" + std::to_string(n);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(candidate, error))) {
+      aside = candidate;
+      break;
+    }
+  }
+  const std::string name = utf8_from_path(file.filename());
+  if (aside.empty()) {
+    why = "no free name to keep " + name + " under";
+    return false;
+  }
+  std::filesystem::rename(file, aside, error);
+  if (error) {
+    why = "cannot move " + name + " aside: " + error.message();
+    return false;
+  }
+  kept = utf8_from_path(aside.filename());
+  if (!replace_file(path, settings_text_with(default_settings_text(), settings), why)) {
+    // The player's file goes back where it was.
+    std::error_code back;
+    std::filesystem::rename(aside, file, back);
+    if (!back) kept.clear();
+    return false;
+  }
+  return true;
 }
 
 }  // namespace platform

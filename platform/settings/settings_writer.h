@@ -34,4 +34,14 @@ bool save_settings(const std::string& path, const Settings& settings, std::strin
 // false with `why` when the file there is not one it could read.
 bool can_save_settings(const std::string& path, std::string& why);
 
+// The player's answer to a settings file save_settings refuses (a folder in
+// its place, a file too large or unreadable): the file is kept, moved aside
+// to the first free name of NAME.damaged, NAME.damaged-2, ..., and a new one
+// is written in its place, the commented defaults with `settings` written in.
+// `kept` is the name it was moved to (empty when the file was missing, or
+// could be saved after all: then this is save_settings). False with `why`
+// when it cannot; the file is then where it was.
+bool replace_damaged_settings(const std::string& path, const Settings& settings, std::string& kept,
+                              std::string& why);
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 // Gamepads (see gamepad.h).
 #include "platform/window/gamepad.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -123,11 +124,24 @@ void Gamepads::handle(const SDL_Event& event) {
   }
 }
 
+Gamepads::Gamepads() {
+  for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+    codes_[b] = gamepad_button_code(static_cast<SDL_GameControllerButton>(b));
+}
+
+void Gamepads::set_buttons(const Settings& settings) {
+  std::fill(std::begin(codes_), std::end(codes_), uint8_t{0});
+  for (int k = 0; k < game_key_count; ++k) {
+    const int b = settings.pad_buttons[k];
+    if (b >= 0 && b < SDL_CONTROLLER_BUTTON_MAX) codes_[b] = game_key_info(k).scan_code;
+  }
+}
+
 void Gamepads::keys(uint8_t state[256]) const {
   for (const Pad& pad : pads_) {
     for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX; ++b) {
       const auto button = static_cast<SDL_GameControllerButton>(b);
-      const uint8_t code = gamepad_button_code(button);
+      const uint8_t code = codes_[b];
       if (code && SDL_GameControllerGetButton(pad.controller.get(), button)) state[code] |= 0x80;
     }
     const int16_t x = SDL_GameControllerGetAxis(pad.controller.get(), SDL_CONTROLLER_AXIS_LEFTX);

@@ -2,7 +2,8 @@
 // buttons stand for the game's keys and are put into the keyboard snapshot,
 // so the game's rules do not change: D-pad or left stick left/right sail (Z,
 // X), the shoulder buttons aim (LEFT, RIGHT), the south button fires (UP),
-// the east button drops a charge (DOWN), Start is SPACE and Back is Escape.
+// the east button drops a charge (DOWN), Start is SPACE and Back is Escape;
+// the options screen gives the controls other buttons.
 #pragma once
 
 #include <SDL.h>
@@ -11,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/settings/config.h"
 #include "platform/window/sdl_owners.h"
 
 namespace platform {
 
-// The scan code a controller button stands for; 0 for buttons with no use.
+// The scan code a controller button stands for by default; 0 for buttons
+// with no use. The settings may give the controls other buttons.
 uint8_t gamepad_button_code(SDL_GameControllerButton button);
 
 // The scan code the left stick's x position stands for: Z pushed more than
@@ -30,7 +33,7 @@ std::string read_gamepad_mappings(const std::string& file);
 
 class Gamepads {
  public:
-  Gamepads() = default;
+  Gamepads();
   Gamepads(const Gamepads&) = delete;
   Gamepads& operator=(const Gamepads&) = delete;
   ~Gamepads() { close(); }
@@ -43,6 +46,9 @@ class Gamepads {
   void handle(const SDL_Event& event);
   // ORs 0x80 into `state` for every game key a pad holds down.
   void keys(uint8_t state[256]) const;
+  // The controls' buttons from the settings (`pad_buttons`); until then the
+  // defaults.
+  void set_buttons(const Settings& settings);
   size_t count() const { return pads_.size(); }
 
  private:
@@ -52,6 +58,7 @@ class Gamepads {
   };
   std::vector<Pad> pads_;
   bool open_ = false;
+  uint8_t codes_[SDL_CONTROLLER_BUTTON_MAX];  // each button's scan code, 0 for none
 };
 
 }  // namespace platform

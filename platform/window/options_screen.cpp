@@ -58,6 +58,7 @@ unsigned OptionsScreen::handle(const SDL_Event& e, bool& taken) {
     }
     case SDL_CONTROLLERBUTTONDOWN:
       taken = true;
+      if (menu_.waiting_for_button()) return menu_.button(e.cbutton.button);
       switch (e.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_DPAD_UP:
           return menu_.input(MenuInput::up);

@@ -168,6 +168,7 @@ class WindowBackend final : public Backend {
     const std::string& config_folder = config.places.config_folder;
     gamepads_.open(
         options.no_config || config_folder.empty() ? "" : config_folder + "/gamecontrollerdb.txt");
+    gamepads_.set_buttons(settings);
     return true;
   }
 
@@ -319,12 +320,13 @@ class WindowBackend final : public Backend {
     live_.mute = audio_muted();
     live_.fullscreen = fullscreen();
     live_.scaling = scaling_;
+    options_.menu().set_pad_connected(gamepads_.count() > 0);
     options_.open(live_, command_line_, in_browser_);
     std::string why;
     if (settings_path_.empty()) {
       options_.menu().set_save_note("Changes last for this run only (it reads no settings file)");
     } else if (!can_save_settings(settings_path_, why)) {
-      options_.menu().set_save_note("Cannot save: " + why);
+      refused_settings(why);
     } else {
       options_.menu().set_save_note("Changes are saved at once");
     }
@@ -334,7 +336,8 @@ class WindowBackend final : public Backend {
   void apply_options(unsigned changes) {
     if (changes != menu_change::none) surface_dirty_ = true;
     if (changes & menu_change::closed) overlays_changed();
-    const unsigned settings_changes = changes & ~menu_change::closed;
+    if (changes & menu_change::new_file) new_settings_file();
+    const unsigned settings_changes = changes & ~(menu_change::closed | menu_change::new_file);
     if (settings_changes == menu_change::none) return;
     const Settings& now = options_.menu().settings();
     if (changes & menu_change::keys) {
@@ -344,6 +347,9 @@ class WindowBackend final : public Backend {
       key_map_ = build_key_map(saved_);
       volume_up_key_ = now.volume_up_key;
       volume_down_key_ = now.volume_down_key;
+      std::copy(std::begin(now.pad_buttons), std::end(now.pad_buttons),
+                std::begin(saved_.pad_buttons));
+      gamepads_.set_buttons(saved_);
       help_.set_keys(saved_);
       // A key held through the change gives the game nothing until let go.
       std::memset(down_, 0, sizeof down_);
@@ -369,13 +375,43 @@ class WindowBackend final : public Backend {
     save_settings_now();
   }
 
+  // The settings file cannot be saved (a folder in its place, a file too
+  // large or unreadable): the menu says why and offers "Defaults" (a new file
+  // in its place, the old one kept); only that choice touches the player's
+  // file.
+  void refused_settings(const std::string& why) {
+    options_.menu().offer_new_file(true);
+    options_.menu().set_save_note("Cannot save: " + why);
+  }
+
+  // "Defaults" chosen: the refused file moved aside, a new one written with
+  // the game's defaults and this run's changes.
+  void new_settings_file() {
+    if (settings_path_.empty()) return;
+    std::string kept, why;
+    if (replace_damaged_settings(settings_path_, saved_, kept, why)) {
+      options_.menu().offer_new_file(false);
+      options_.menu().set_save_note(kept.empty() ? "Saved"
+                                                 : "Saved a new file; the old one is " + kept);
+    } else {
+      options_.menu().set_save_note("Cannot save: " + why);
+      std::fprintf(stderr, "tidemarrow: cannot replace the settings at %s: %s\n",
+                   settings_path_.c_str(), why.c_str());
+    }
+  }
+
   void save_settings_now() {
     if (settings_path_.empty()) return;
     std::string why;
     if (save_settings(settings_path_, saved_, why)) {
       options_.menu().set_save_note("Saved");
     } else {
-      options_.menu().set_save_note("Cannot save: " + why);
+      std::string refused;
+      if (can_save_settings(settings_path_, refused)) {
+        options_.menu().set_save_note("Cannot save: " + why);
+      } else {
+        refused_settings(refused);
+      }
       std::fprintf(stderr, "tidemarrow: cannot save the settings to %s: %s\n",
                    settings_path_.c_str(), why.c_str());
     }
@@ -500,6 +536,10 @@ class WindowBackend final : public Backend {
       case SDL_CONTROLLERDEVICEADDED:
       case SDL_CONTROLLERDEVICEREMOVED:
         gamepads_.handle(e);
+        if (options_.shown()) {
+          options_.menu().set_pad_connected(gamepads_.count() > 0);
+          surface_dirty_ = true;
+        }
         break;
       default:
         break;

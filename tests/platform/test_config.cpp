@@ -33,6 +33,7 @@ void expect_same(const Settings& got, const Settings& want) {
   EXPECT_EQ(got.volume_down_key, want.volume_down_key);
   for (int k = 0; k < platform::game_key_count; ++k) {
     EXPECT_EQ(got.keys[k], want.keys[k]) << platform::game_key_info(k).setting;
+    EXPECT_EQ(got.pad_buttons[k], want.pad_buttons[k]) << platform::pad_setting(k);
   }
 }
 
@@ -147,6 +148,19 @@ INSTANTIATE_TEST_SUITE_P(
                   "key_volume_up = V\nkey_volume_down = V\n",
                   nullptr,
                   {"my.conf:2: key_volume_up and key_volume_down are the same key"}},
+        ParseCase{"pad_buttons_by_sdl_name",
+                  "pad_fire = y\npad_quit = leftstick\n",
+                  [](Settings& s) {
+                    s.pad_buttons[platform::key_fire] = SDL_CONTROLLER_BUTTON_Y;
+                    s.pad_buttons[platform::key_quit] = SDL_CONTROLLER_BUTTON_LEFTSTICK;
+                  },
+                  {}},
+        ParseCase{"bad_pad_buttons",
+                  "pad_fire = trigger\npad_drop = guide\npad_jump = a\n",
+                  nullptr,
+                  {"my.conf:1: pad_fire: unknown button 'trigger'",
+                   "my.conf:2: pad_drop: guide is kept for the options",
+                   "my.conf:3: unknown setting 'pad_jump'"}},
         ParseCase{"one_key_for_two_controls_works_but_is_reported",
                   "volume = 3\nkey_fire = Z\n",
                   [](Settings& s) {
@@ -181,6 +195,9 @@ TEST(SettingsDefaults, AreTheGamesKeysAndReadBackWithoutProblems) {
   for (const char* setting : {"scale =", "scaling =", "fullscreen =", "volume =", "mute =",
                               "pause_on_focus_loss =", "key_volume_up =", "key_volume_down ="}) {
     EXPECT_NE(text.find(setting), std::string::npos) << setting;
+  }
+  for (int k = 0; k < platform::game_key_count; ++k) {
+    EXPECT_NE(text.find(std::string(platform::pad_setting(k)) + " = "), std::string::npos) << k;
   }
   for (int k = 0; k < platform::game_key_count; ++k) {
     const std::string line = std::string(platform::game_key_info(k).setting) + " = " +

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,86 @@ TEST(OptionsMenu, ShowsWhatTheCommandLineSetUntilThePlayerChangesIt) {
   EXPECT_TRUE(menu.command_line().fullscreen);
 }
 
+// With a pad plugged in, Controls lists the controls' pad buttons after the
+// keys; a pad row takes the next button (a key does nothing but say so, Guide
+// keeps the old one), swaps a taken one, and Defaults restores them.
+TEST(OptionsMenu, PadButtonsBindLikeKeysWhenAPadIsPluggedIn) {
+  OptionsMenu menu;
+  menu.set_pad_connected(true);
+  menu.open(Settings(), {}, false);
+  menu.input(MenuInput::accept);
+  const std::vector<std::string> rows = labels(menu);
+  ASSERT_EQ(rows.size(), 20u);
+  EXPECT_EQ(rows[10], "Pad: Sail left");
+  EXPECT_EQ(rows[14], "Pad: Fire a shell");
+  EXPECT_EQ(menu.rows()[14].value, "a");
+  for (int i = 0; i < 14; ++i) menu.input(MenuInput::down);
+  struct Step {
+    const char* what;
+    bool key;     // a key pressed, else a pad button
+    int pressed;  // scancode or SDL_GameControllerButton
+    unsigned change;
+    bool waiting;  // still waiting afterwards
+    const char *fire, *drop;
+  };
+  const Step steps[] = {
+      {"a key is not a button", true, key("F"), change::none, true, "a", "b"},
+      {"Guide keeps the old one", false, SDL_CONTROLLER_BUTTON_GUIDE, change::none, false, "a",
+       "b"},
+      {"a free button", false, SDL_CONTROLLER_BUTTON_Y, change::keys, false, "y", "b"},
+      {"drop's button: swapped", false, SDL_CONTROLLER_BUTTON_B, change::keys, false, "b", "y"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    if (!menu.waiting_for_key()) menu.input(MenuInput::accept);
+    ASSERT_TRUE(menu.waiting_for_button());
+    EXPECT_EQ(step.key ? menu.key(step.pressed) : menu.button(step.pressed), step.change);
+    EXPECT_EQ(menu.waiting_for_key(), step.waiting);
+    EXPECT_EQ(menu.rows()[14].value, step.fire);
+    EXPECT_EQ(menu.rows()[15].value, step.drop);
+  }
+  EXPECT_EQ(menu.settings().keys[platform::key_fire], key("Up")) << "the key is untouched";
+  // Defaults (after the pad rows) restores the buttons.
+  for (int i = 0; i < 4; ++i) menu.input(MenuInput::down);
+  ASSERT_EQ(labels(menu)[static_cast<size_t>(menu.selected())], "Defaults");
+  EXPECT_EQ(menu.input(MenuInput::accept), change::keys);
+  EXPECT_EQ(menu.settings().pad_buttons[platform::key_fire], SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(menu.settings().pad_buttons[platform::key_drop], SDL_CONTROLLER_BUTTON_B);
+  // The pad pulled out: its rows go, the selection leaves them.
+  menu.set_pad_connected(false);
+  EXPECT_EQ(labels(menu).size(), 12u);
+  EXPECT_EQ(menu.selected(), 0);
+  EXPECT_EQ(menu.button(SDL_CONTROLLER_BUTTON_X), change::none);
+}
+
+// A settings file that cannot be saved: the top offers "Defaults" (before
+// Close), which only reports the choice; the window replaces the file.
+TEST(OptionsMenu, OffersDefaultsForARefusedFile) {
+  struct Case {
+    bool in_browser;
+    std::vector<std::string> top;
+    int defaults_row;
+  };
+  for (const Case& c : {Case{false, {"Controls", "Sound", "Picture", "Defaults", "Close"}, 3},
+                        Case{true, {"Controls", "Sound", "Defaults", "Close"}, 2}}) {
+    Settings settings;
+    settings.volume = 60;
+    OptionsMenu menu;
+    menu.offer_new_file(true);
+    menu.open(settings, {}, c.in_browser);
+    EXPECT_EQ(labels(menu), c.top) << c.in_browser;
+    for (int i = 0; i < c.defaults_row; ++i) menu.input(MenuInput::down);
+    EXPECT_EQ(menu.input(MenuInput::left), change::none);
+    EXPECT_EQ(menu.input(MenuInput::right), change::none);
+    EXPECT_EQ(menu.input(MenuInput::accept), change::new_file);
+    EXPECT_TRUE(menu.is_open());
+    EXPECT_EQ(menu.settings().volume, 60) << "choosing it changes no setting";
+    menu.offer_new_file(false);
+    EXPECT_EQ(labels(menu).size(), c.top.size() - 1);
+    EXPECT_EQ(labels(menu)[static_cast<size_t>(menu.selected())], "Close");
+  }
+}
+
 TEST(OptionsMenu, PointerSelectsAndClickChooses) {
   OptionsMenu menu;
   menu.open(Settings(), {}, false);
@@ -288,6 +369,54 @@ TEST(SettingsWriter, SavesAtomicallyOrSaysWhyNot) {
   EXPECT_FALSE(platform::save_settings(huge, settings, why));
   EXPECT_NE(why.find("too large"), std::string::npos) << why;
   EXPECT_EQ(std::filesystem::file_size(huge), 2u << 20);
+}
+
+// A file save_settings refuses is replaced only on the player's word: moved
+// aside under a free name, kept as it was, and a good file written in its
+// place; a file it can save is saved as usual and never moved.
+TEST(SettingsWriter, ReplacingARefusedFileKeepsIt) {
+  port_test::TempDir dir;
+  Settings settings;
+  settings.mute = true;
+  struct Case {
+    const char* name;
+    void (*damage)(const std::string& path);
+  };
+  const Case cases[] = {
+      {"folder", [](const std::string& path) { std::filesystem::create_directories(path); }},
+      {"too large",
+       [](const std::string& path) { port_test::write_file(path, std::string(2 << 20, 'x')); }}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (dir.path() / c.name / "tidemarrow.conf").string();
+    std::filesystem::create_directories(dir.path() / c.name);
+    std::string kept, why;
+    for (const char* expected : {"tidemarrow.conf.damaged", "tidemarrow.conf.damaged-2"}) {
+      c.damage(path);
+      ASSERT_FALSE(platform::can_save_settings(path, why));
+      ASSERT_TRUE(platform::replace_damaged_settings(path, settings, kept, why)) << why;
+      EXPECT_EQ(kept, expected);
+      const std::filesystem::path old = dir.path() / c.name / kept;
+      if (std::string(c.name) == "folder") {
+        EXPECT_TRUE(std::filesystem::is_directory(old));
+      } else {
+        EXPECT_EQ(std::filesystem::file_size(old), 2u << 20);
+      }
+      const std::string text = port_test::read_file(path);
+      std::vector<std::string> problems;
+      EXPECT_TRUE(platform::parse_settings("t", text, problems).mute);
+      EXPECT_TRUE(problems.empty());
+      EXPECT_NE(text.find("# Tidemarrow settings"), std::string::npos);
+      std::filesystem::remove(path);
+    }
+  }
+  const std::string good = (dir.path() / "good.conf").string();
+  port_test::write_file(good, "# mine\nmute = no\n");
+  std::string kept = "x", why;
+  ASSERT_TRUE(platform::replace_damaged_settings(good, settings, kept, why)) << why;
+  EXPECT_EQ(kept, "");
+  EXPECT_EQ(port_test::read_file(good), "# mine\nmute = yes\n");
+  EXPECT_FALSE(std::filesystem::exists(good + ".damaged"));
 }
 
 }  // namespace

@@ -89,6 +89,7 @@ class WindowBackend : public ::testing::Test {
     run.places.screenshot_folder = (dir_ / "shots").string();
     run.places.config_folder = (dir_ / "config").string();
     run.places.user_folder = (dir_ / "data").string();
+    run.places.config_file = (dir_ / "config" / "tidemarrow.conf").string();
     run.settings = settings;
     run.options.scale = 1;
     if (scripted) run.options.script_file = "keys.txt";
@@ -253,6 +254,50 @@ TEST_F(WindowBackend, PadsComeAndGoWhileHeld) {
   ASSERT_TRUE(detach_pad(pad_a));
   EXPECT_EQ(held(read()), std::vector<int>{0xCB});
   EXPECT_TRUE(detach_pad(pad_b));
+}
+
+// With a pad plugged in, the options screen rebinds its buttons as it does
+// keys: fire's row takes the next button pressed (Y), which fires from then
+// on, A no longer; the settings file holds it.
+TEST_F(WindowBackend, PadButtonsRebindFromTheOptionsScreen) {
+  ASSERT_TRUE(open());
+  focus();
+  const int index = attach_pad();
+  ASSERT_GE(index, 0) << SDL_GetError();
+  SDL_Joystick* pad = SDL_JoystickOpen(index);
+  ASSERT_NE(pad, nullptr);
+  read();  // the pad is plugged in
+  // Options, Controls, down to "Pad: Fire a shell" (after the eight keys, the
+  // two volume keys and four pad rows), and choose it.
+  auto tap = [](SDL_Scancode key) {
+    push_key(key, true);
+    push_key(key, false);
+  };
+  tap(SDL_SCANCODE_F2);
+  tap(SDL_SCANCODE_RETURN);
+  for (int i = 0; i < 14; ++i) tap(SDL_SCANCODE_DOWN);
+  tap(SDL_SCANCODE_RETURN);
+  std::thread player([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_Y, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_Y, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    tap(SDL_SCANCODE_ESCAPE);
+    tap(SDL_SCANCODE_ESCAPE);
+  });
+  read();  // waits while the options are open
+  player.join();
+  read();
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_Y, 1);
+  EXPECT_EQ(held(read()), std::vector<int>{0xC8});
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_Y, 0);
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 1);
+  EXPECT_EQ(held(read()), std::vector<int>{});
+  SDL_JoystickSetVirtualButton(pad, SDL_CONTROLLER_BUTTON_A, 0);
+  const std::string saved = port_test::read_file(dir_ / "config" / "tidemarrow.conf");
+  EXPECT_NE(saved.find("pad_fire = y"), std::string::npos) << saved;
+  EXPECT_TRUE(detach_pad(pad));
 }
 
 TEST_F(WindowBackend, PlayersMappingFileIsHonoured) {

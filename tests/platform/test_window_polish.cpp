@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -320,6 +321,45 @@ TEST_F(WindowPolish, OptionsScreenRebindsAppliesAndSaves) {
   read();
   EXPECT_EQ(port_test::read_file(file),
             "# my settings\nvolume = 90  # loud\nmy_own = line\nkey_fire = F\n");
+}
+
+// A settings file the game refused (here far too large): a change in the
+// options screen applies but leaves the file alone; "Defaults" at the top
+// then moves it aside and writes a good one, with that change in it.
+TEST_F(WindowPolish, OptionsScreenReplacesARefusedFileOnlyWhenAsked) {
+  const std::string file = (dir_ / "cfg" / "tidemarrow.conf").string();
+  const std::string damaged(2 << 20, 'x');
+  port_test::write_file(file, damaged);
+  open(platform::Settings(), file);
+  poll_for(30);
+  // Sound, one step down, back to the top: applied, not saved.
+  for (SDL_Scancode s : {SDL_SCANCODE_F2, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN, SDL_SCANCODE_LEFT,
+                         SDL_SCANCODE_ESCAPE})
+    tap(s);
+  std::thread first([] {
+    std::this_thread::sleep_for(milliseconds(200));
+    tap(SDL_SCANCODE_ESCAPE);
+  });
+  platform::sleep_ms(20);
+  first.join();
+  EXPECT_EQ(platform::audio_volume(), 90);
+  EXPECT_EQ(port_test::read_file(file), damaged) << "written over without the player's word";
+  EXPECT_FALSE(std::filesystem::exists(file + ".damaged"));
+  // Defaults: the fourth row at the top, under Picture.
+  for (SDL_Scancode s : {SDL_SCANCODE_F2, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN, SDL_SCANCODE_DOWN,
+                         SDL_SCANCODE_RETURN})
+    tap(s);
+  std::thread second([] {
+    std::this_thread::sleep_for(milliseconds(200));
+    tap(SDL_SCANCODE_ESCAPE);
+  });
+  platform::sleep_ms(20);
+  second.join();
+  EXPECT_EQ(port_test::read_file(file + ".damaged"), damaged);
+  const std::string text = port_test::read_file(file);
+  std::vector<std::string> problems;
+  EXPECT_EQ(platform::parse_settings("t", text, problems).volume, 90);
+  EXPECT_TRUE(problems.empty());
 }
 
 TEST_F(WindowPolish, VolumeKeysMoveTheVolumeWithinItsRange) {
