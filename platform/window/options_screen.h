@@ -1,9 +1,9 @@
 // The options screen (F2) in the window: the menu's model (settings/
 // options_menu.h) drawn over the picture by the on-screen display, fed by the
 // keyboard (arrows, Enter or Space, Escape or Backspace), a gamepad (d-pad,
-// A, B; any button while a pad row waits for one) and the pointer (pointing at a row, clicking it;
-// a touch is a click). The window pauses the game while it is open, applies each change at once and
-// saves it.
+// A, B; any button while a pad row waits for one) and the pointer (pointing
+// at a row, clicking it; a touch is a click). The window pauses the game
+// while it is open, applies each change at once and saves it.
 #pragma once
 
 #include <SDL.h>
