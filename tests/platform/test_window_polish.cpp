@@ -77,9 +77,14 @@ class WindowPolish : public ::testing::Test {
   }
   void TearDown() override { platform::close(); }
 
+  // `command_line_volume` (0-100): as --volume.
   void open(const platform::Settings& settings = platform::Settings(),
-            const std::string& settings_file = "") {
+            const std::string& settings_file = "", int command_line_volume = -1) {
     platform::RunConfig run;
+    if (command_line_volume >= 0) {
+      run.options.volume = command_line_volume;
+      run.options.set_volume = true;
+    }
     run.places.screenshot_folder = (dir_ / "shots").string();
     run.places.config_file = settings_file;
     run.settings = settings;
@@ -106,6 +111,24 @@ class WindowPolish : public ::testing::Test {
       read();
       platform::sleep_ms(5);
     }
+  }
+
+  // What the window shows, pixel for pixel.
+  std::vector<uint32_t> shown() {
+    SDL_Window* window = nullptr;
+    for (Uint32 id = 1; id < 64 && !window; ++id) window = SDL_GetWindowFromID(id);
+    SDL_Surface* s = window ? SDL_GetWindowSurface(window) : nullptr;
+    if (!s || s->format->BytesPerPixel != 4) {
+      ADD_FAILURE() << "no window surface";
+      return {};
+    }
+    std::vector<uint32_t> out;
+    for (int y = 0; y < s->h; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                          static_cast<size_t>(y) * s->pitch);
+      out.insert(out.end(), row, row + s->w);
+    }
+    return out;
   }
 
   Difference difference() {
@@ -321,6 +344,31 @@ TEST_F(WindowPolish, OptionsScreenRebindsAppliesAndSaves) {
   read();
   EXPECT_EQ(port_test::read_file(file),
             "# my settings\nvolume = 90  # loud\nmy_own = line\nkey_fire = F\n");
+}
+
+// A setting the command line gave (--volume 30) is marked so in the options
+// screen until the player changes it there: the Sound section looks different
+// once the volume went up a step and back to the same 30.
+TEST_F(WindowPolish, OptionsScreenMarksWhatTheCommandLineSet) {
+  open(platform::Settings(), "", 30);
+  poll_for(30);
+  for (SDL_Scancode s : {SDL_SCANCODE_F2, SDL_SCANCODE_DOWN, SDL_SCANCODE_RETURN}) tap(s);
+  std::vector<uint32_t> marked, chosen;
+  std::thread other([&] {
+    std::this_thread::sleep_for(milliseconds(300));
+    marked = shown();
+    tap(SDL_SCANCODE_RIGHT);
+    tap(SDL_SCANCODE_LEFT);
+    std::this_thread::sleep_for(milliseconds(300));
+    chosen = shown();
+    tap(SDL_SCANCODE_ESCAPE);
+    tap(SDL_SCANCODE_ESCAPE);
+  });
+  platform::sleep_ms(20);
+  other.join();
+  EXPECT_EQ(platform::audio_volume(), 30);
+  ASSERT_EQ(marked.size(), chosen.size());
+  EXPECT_NE(marked, chosen) << "no command-line mark, or it stayed";
 }
 
 // A settings file the game refused (here far too large): a change in the
