@@ -7,7 +7,8 @@
 # Linux; the zip, unpacked into an empty folder, runs (no missing DLL) and
 # keeps the player's files in %APPDATA%\Tidemarrow, also under a non-ASCII
 # user folder; in a window on Xvfb the story's first page is shown and the
-# close box ends the game with exit code 0.
+# close box ends the game with exit code 0; the options screen's changes are
+# saved in %APPDATA%\Tidemarrow and read back by the next game.
 #
 #   tests/wine/wine_check.sh WIN_BUILD NATIVE_BUILD ZIP
 #
@@ -258,6 +259,91 @@ fi
 [ "$code" = 0 ] && pass "the close box ends the game with exit code 0" ||
   { fail "the close box (exit $code)"; cat "$work/window.out"; }
 [ "$code" = timeout ] && kill "$game_pid" 2>/dev/null
+
+# --- The options screen: its changes saved in %APPDATA%\Tidemarrow, read back. --------
+# Two unscripted games in the window (a scripted one reads no settings). In
+# the first, F2 opens the options: fire rebound to F by pressing it, the
+# volume one step down, fullscreen on; the close box. The settings file in
+# %APPDATA%\Tidemarrow then holds the three. The second starts from that
+# file: SPACE held into level 1, then F fires (a live shell in its trace), and
+# the file is left as it was.
+conf="$appdata_unix/Tidemarrow/tidemarrow.conf"
+rm -f "$conf"
+sets() { grep -Eq "^$1 = $2([[:space:]]|\$)" <(tr -d '\r' <"$conf"); }
+new_run options
+# options_game N: starts game N in the window, its trace in traceN.jsonl;
+# sets game_pid and id (empty when no window came).
+options_game() {
+  (cd "$work/options" && wine "$exe" --seed 3 --scale 1 --trace "trace$1.jsonl") \
+    >"$work/options$1.out" 2>&1 &
+  game_pid=$!
+  id=""
+  for _ in $(seq 240); do
+    id=$(xdotool search --onlyvisible --name '^Tidemarrow' 2>/dev/null | head -n1 || true)
+    [ -n "$id" ] && break
+    sleep 0.25
+  done
+  [ -n "$id" ] && xdotool windowfocus --sync "$id" 2>/dev/null || true
+}
+# Closes game N's window; true when it ended with exit code 0.
+end_options_game() {
+  local code=timeout
+  if [ -n "$id" ]; then
+    "$native/tests/x_close" "$id"
+    for _ in $(seq 600); do
+      if ! kill -0 "$game_pid" 2>/dev/null; then
+        code=0
+        wait "$game_pid" || code=$?
+        break
+      fi
+      sleep 0.1
+    done
+  fi
+  [ "$code" = timeout ] && kill "$game_pid" 2>/dev/null
+  [ "$code" = 0 ] || { echo "     game $1: exit $code"; tail -n 5 "$work/options$1.out" | sed 's/^/     /'; }
+  [ "$code" = 0 ]
+}
+# Waits up to $1 seconds for a condition.
+within() {
+  local limit=$1
+  shift
+  for _ in $(seq $((limit * 4))); do "$@" && return 0; sleep 0.25; done
+  return 1
+}
+changes_saved() { sets key_fire F && sets volume 90 && sets fullscreen yes; }
+options_game 1
+if [ -n "$id" ] && within 60 test -s "$conf"; then
+  xdotool key --delay 200 F2 Return Down Down Down Down Return f Escape Down Return Left Escape \
+    Down Return Return Escape Escape
+  within 30 changes_saved || true
+fi
+if end_options_game 1 && changes_saved; then
+  pass "the options screen's changes saved in %APPDATA%\\Tidemarrow"
+else
+  fail "the options screen's changes in %APPDATA%\\Tidemarrow ($conf):"
+  sed 's/^/     /' "$conf" 2>/dev/null | grep -E 'key_fire|volume =|fullscreen =' || echo "     (no file)"
+fi
+cp "$conf" "$work/options/saved.conf" 2>/dev/null || true
+live_shell() { grep -q '"shells":\[[^]]*"live":1' "$work/options/trace2.jsonl" 2>/dev/null; }
+has_pass() { [ -s "$work/options/trace2.jsonl" ]; }
+options_game 2
+fired=0
+if [ -n "$id" ]; then
+  xdotool keydown space
+  within 90 has_pass || true
+  xdotool keyup space
+  live_shell && echo "     a shell before F was pressed"
+  if ! live_shell; then
+    xdotool keydown f
+    within 30 live_shell && fired=1
+    xdotool keyup f
+  fi
+fi
+if end_options_game 2 && [ $fired = 1 ] && cmp -s "$conf" "$work/options/saved.conf"; then
+  pass "the saved settings read back: F fires, the file as it was"
+else
+  fail "the saved settings read back (fired: $fired)"
+fi
 
 [ $failed = 0 ] || { echo "wine_check: $failed checks failed"; exit 1; }
 echo "wine_check: all checks passed"
