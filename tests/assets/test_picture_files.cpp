@@ -585,31 +585,47 @@ TEST(Readability, BlackHeadUpLinesReadAtEveryScrollOffset) {
 }
 
 // The story, briefing and score screens draw white, teal and red lines over
-// water2, the morning harbour behind its smoked-glass panels. Each line's box: from its position,
-// about 7 pixels a character of its longest text, 16 rows high.
+// water2, the morning harbour darkened softly where the lines go. Each line's
+// box: from its position, 6.5 pixels a character of its longest text (the
+// font's widest run is 6.1), rows 2 to 14 under its top; every colour drawn
+// there must read at 4.5:1 against every pixel of the box.
+constexpr int WHITE = 1, TEAL = 2, RED = 4;
+
 struct TextLine {
-  int x, y, chars;
+  int x, y, chars, colours;
 };
 
 const TextLine SCREEN_LINES[] = {
-    {10, 10, 44},   {235, 160, 10}, {167, 180, 48}, {465, 460, 25}, {480, 460, 22},
-    {314, 80, 10},  {314, 100, 14}, {314, 120, 14}, {314, 140, 14}, {314, 160, 14},
-    {314, 180, 14}, {314, 200, 24}, {314, 260, 27}, {314, 280, 19},
+    {10, 10, 44, WHITE},   {235, 160, 10, RED},  {167, 180, 28, TEAL}, {465, 460, 25, WHITE},
+    {480, 460, 22, WHITE}, {314, 80, 10, WHITE}, {314, 200, 25, RED},  {314, 260, 27, WHITE},
+    {314, 280, 19, WHITE}, {20, 100, 86, TEAL},  {20, 100, 51, RED},   {20, 120, 86, TEAL},
+    {20, 120, 31, WHITE},  {20, 140, 84, TEAL},  {20, 160, 66, TEAL},  {20, 180, 52, TEAL},
+    {20, 260, 9, RED},     {20, 280, 32, WHITE}, {20, 300, 32, WHITE}, {20, 320, 59, WHITE},
+    {20, 340, 72, WHITE},  {20, 360, 72, WHITE},
 };
 
 TEST(Readability, ScreenTextReadsOnWater2) {
   Picture p;
   ASSERT_TRUE(read_picture("water2.bmp", p));
   std::vector<TextLine> lines(std::begin(SCREEN_LINES), std::end(SCREEN_LINES));
-  for (int y = 100; y <= 200; y += 20) lines.push_back({20, y, 88});
-  for (int y = 260; y <= 360; y += 20) lines.push_back({20, y, 75});
-  const double white = 1.0, red = luminance(255, 0, 0), teal = luminance(0, 150, 180);
+  for (int y = 100; y <= 180; y += 20) lines.push_back({314, y, 18, WHITE});  // the scores
+  const struct {
+    int flag;
+    const char* name;
+    double luminance;
+  } colours[] = {{WHITE, "white", 1.0},
+                 {TEAL, "teal", luminance(0, 150, 180)},
+                 {RED, "red", luminance(255, 0, 0)}};
   for (const TextLine& line : lines) {
-    const int width = std::min(p.width - line.x, line.chars * 7);
-    const double under = mean_luminance(p, line.x, width, line.y, line.y + 15);
-    EXPECT_GE(contrast(white, under), 4.5) << "white at (" << line.x << ", " << line.y << ")";
-    EXPECT_GE(contrast(teal, under), 3.0) << "teal at (" << line.x << ", " << line.y << ")";
-    EXPECT_GE(contrast(red, under), 3.0) << "red at (" << line.x << ", " << line.y << ")";
+    const int right = std::min(p.width, line.x + (line.chars * 13 + 1) / 2);
+    for (const auto& colour : colours) {
+      if (!(line.colours & colour.flag)) continue;
+      double lowest = 1e9;
+      for (int y = line.y + 2; y <= line.y + 14; ++y)
+        for (int x = line.x; x < right; ++x)
+          lowest = std::min(lowest, contrast(colour.luminance, pixel_luminance(p.at(x, y))));
+      EXPECT_GE(lowest, 4.5) << colour.name << " at (" << line.x << ", " << line.y << ")";
+    }
   }
 }
 

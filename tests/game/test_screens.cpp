@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -172,84 +175,211 @@ TEST_P(PageScreens, ShowTheirLinesPlayTheirSoundAndEndSilent) {
   EXPECT_FALSE(any_sound_playing());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Screens, PageScreens,
-    ::testing::Values(
-        PageCase{
-            "briefing_2", [] { story_screens.show_briefing_2(sound_bank.misscom1); },
-            join({kHeadingNext,
-                  {"Level 2: The Japanese send Hayate Hurricane Fighterplanes on a "
-                   "reconnaissance mission.",
-                   20, 100, kTeal},
-                  {"You must aim and destroy at least 10 of these planes before 5 pass by "
-                   "overhead.",
-                   20, 120, kTeal},
-                  {"Remember, it takes 2 shots to take down these fighterplanes.", 20, 140, kTeal},
-                  {"Don't forget, if you take enough damage, your ship will be sunk.", 20, 160,
-                   kTeal}},
-                 {screens_test::kControls,
-                  kLeft,
-                  kRight,
-                  {"UP ARROW: Shoots out of the turret. Limited to 2 at a time.", 20, 320, kWhite},
-                  {"LEFT and RIGHT ARROWs: Aims the turret -5 and +5 degrees, "
-                   "respectively.",
-                   20, 340, kWhite},
-                  screens_test::kBegin}),
-            [] {
-              return Sounds{{sound_bank.misscom1, 0}};
-            }},
-        PageCase{"briefing_3", [] { story_screens.show_briefing_3(sound_bank.misscom1); },
-                 join({kHeadingNext,
-                       {"Level 3: The third wave of Japanese attack mixes both submarines and "
-                        "fighterplanes.",
-                        20, 100, kTeal},
-                       {"You must be quick and decisive because ammo is limited. If 5 enemies "
-                        "get by without",
-                        20, 120, kTeal},
-                       {"being destroyed, you lose. You must destroy at least 15 enemy units "
-                        "inorder for the",
-                        20, 140, kTeal},
-                       {"Japanese to fall back.", 20, 160, kTeal}},
-                      kAllControls),
-                 [] {
-                   return Sounds{{sound_bank.misscom1, 0}};
-                 }},
-        PageCase{"briefing_4", [] { story_screens.show_briefing_4(sound_bank.misscom1); },
-                 join({kHeadingNext,
-                       {"Level 4: The fourth wave of attack is similar to the third, except "
-                        "this time there",
-                        20, 100, kTeal},
-                       {"are many more enemy units on the way. You must destroy at least 20 "
-                        "enemy units out",
-                        20, 120, kTeal},
-                       {" of the 25 units.", 20, 140, kTeal}},
-                      kAllControls),
-                 [] {
-                   return Sounds{{sound_bank.misscom1, 0}};
-                 }},
-        PageCase{
-            "briefing_5", [] { story_screens.show_briefing_5(sound_bank.misscom1); },
-            join({kHeadingNext,
-                  {"Level 5: USS Microship still stands! Beware of the Kamikaze fighters, "
-                   "however.",
-                   20, 100, kTeal},
-                  {"The Japanese have decided to go all out to try to destroy your ship. "
-                   "You must",
-                   20, 120, kTeal},
-                  {"wipe out all of the enemy units inorder to save the harbor.", 20, 140, kTeal}},
-                 kAllControls),
-            [] {
-              return Sounds{{sound_bank.misscom1, 0}};
-            }},
-        PageCase{"victory",
-                 [] { story_screens.show_victory(sound_bank.lvl1); },
-                 {{"CONGRATULATIONS! YOU HAVE DESTROYED THE EVIL POWER!", 20, 100, kRed},
-                  {"The USS Microship still stands!", 20, 120, kWhite},
-                  screens_test::kContinue},
-                 [] {
-                   return Sounds{{sound_bank.lvl1, 1}};
-                 }}),
-    [](const auto& info) { return std::string(info.param.name); });
+const PageCase kPageCases[] = {
+    PageCase{
+        "briefing_2", [] { story_screens.show_briefing_2(sound_bank.misscom1); },
+        join({kHeadingNext,
+              {"Level 2: The Japanese send Hayate Hurricane Fighterplanes on a "
+               "reconnaissance mission.",
+               20, 100, kTeal},
+              {"You must aim and destroy at least 10 of these planes before 5 pass by "
+               "overhead.",
+               20, 120, kTeal},
+              {"Remember, it takes 2 shots to take down these fighterplanes.", 20, 140, kTeal},
+              {"Don't forget, if you take enough damage, your ship will be sunk.", 20, 160, kTeal}},
+             {screens_test::kControls,
+              kLeft,
+              kRight,
+              {"UP ARROW: Shoots out of the turret. Limited to 2 at a time.", 20, 320, kWhite},
+              {"LEFT and RIGHT ARROWs: Aims the turret -5 and +5 degrees, "
+               "respectively.",
+               20, 340, kWhite},
+              screens_test::kBegin}),
+        [] {
+          return Sounds{{sound_bank.misscom1, 0}};
+        }},
+    PageCase{"briefing_3", [] { story_screens.show_briefing_3(sound_bank.misscom1); },
+             join({kHeadingNext,
+                   {"Level 3: The third wave of Japanese attack mixes both submarines and "
+                    "fighterplanes.",
+                    20, 100, kTeal},
+                   {"You must be quick and decisive because ammo is limited. If 5 enemies "
+                    "get by without",
+                    20, 120, kTeal},
+                   {"being destroyed, you lose. You must destroy at least 15 enemy units "
+                    "inorder for the",
+                    20, 140, kTeal},
+                   {"Japanese to fall back.", 20, 160, kTeal}},
+                  kAllControls),
+             [] {
+               return Sounds{{sound_bank.misscom1, 0}};
+             }},
+    PageCase{"briefing_4", [] { story_screens.show_briefing_4(sound_bank.misscom1); },
+             join({kHeadingNext,
+                   {"Level 4: The fourth wave of attack is similar to the third, except "
+                    "this time there",
+                    20, 100, kTeal},
+                   {"are many more enemy units on the way. You must destroy at least 20 "
+                    "enemy units out",
+                    20, 120, kTeal},
+                   {" of the 25 units.", 20, 140, kTeal}},
+                  kAllControls),
+             [] {
+               return Sounds{{sound_bank.misscom1, 0}};
+             }},
+    PageCase{"briefing_5", [] { story_screens.show_briefing_5(sound_bank.misscom1); },
+             join({kHeadingNext,
+                   {"Level 5: USS Microship still stands! Beware of the Kamikaze fighters, "
+                    "however.",
+                    20, 100, kTeal},
+                   {"The Japanese have decided to go all out to try to destroy your ship. "
+                    "You must",
+                    20, 120, kTeal},
+                   {"wipe out all of the enemy units inorder to save the harbor.", 20, 140, kTeal}},
+                  kAllControls),
+             [] {
+               return Sounds{{sound_bank.misscom1, 0}};
+             }},
+    PageCase{"victory",
+             [] { story_screens.show_victory(sound_bank.lvl1); },
+             {{"CONGRATULATIONS! YOU HAVE DESTROYED THE EVIL POWER!", 20, 100, kRed},
+              {"The USS Microship still stands!", 20, 120, kWhite},
+              screens_test::kContinue},
+             [] {
+               return Sounds{{sound_bank.lvl1, 1}};
+             }}};
+
+INSTANTIATE_TEST_SUITE_P(Screens, PageScreens, ::testing::ValuesIn(kPageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Reading over the harbour picture ---------------------------------------------
+
+// WCAG relative luminance of a 5.6.5 pixel as the window shows it.
+double pixel_luminance(uint16_t p) {
+  auto linear = [](int v) {
+    const double u = v / 255.0;
+    return u <= 0.04045 ? u / 12.92 : std::pow((u + 0.055) / 1.055, 2.4);
+  };
+  const int r = (p >> 11) << 3 | (p >> 13), g = ((p >> 5) & 63) << 2 | ((p >> 9) & 3),
+            b = (p & 31) << 3 | ((p >> 2) & 7);
+  return 0.2126 * linear(r) + 0.7152 * linear(g) + 0.0722 * linear(b);
+}
+
+// The lowest contrast of any glyph of `shot` against the picture `bare`
+// behind it: a glyph is 8-connected pixels of one colour that differ from
+// the picture; behind it lies every pixel of its box, one pixel wider on each
+// side. `where` says which glyph.
+double lowest_glyph_contrast(const Frame& bare, const Frame& shot, std::string& where) {
+  std::vector<bool> seen(shot.size(), false);
+  double lowest = 1e9;
+  for (int start = 0; start < 640 * 480; ++start) {
+    if (seen[start] || shot[start] == bare[start]) continue;
+    const uint16_t colour = shot[start];
+    int x0 = 640, y0 = 480, x1 = -1, y1 = -1;
+    std::vector<int> stack{start};
+    seen[start] = true;
+    while (!stack.empty()) {
+      const int at = stack.back();
+      stack.pop_back();
+      const int x = at % 640, y = at / 640;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int qx = x + dx, qy = y + dy, q = qy * 640 + qx;
+          if (qx < 0 || qx >= 640 || qy < 0 || qy >= 480 || seen[q]) continue;
+          if (shot[q] == bare[q] || shot[q] != colour) continue;
+          seen[q] = true;
+          stack.push_back(q);
+        }
+    }
+    const double text = pixel_luminance(colour);
+    for (int y = std::max(0, y0 - 1); y <= std::min(479, y1 + 1); ++y)
+      for (int x = std::max(0, x0 - 1); x <= std::min(639, x1 + 1); ++x) {
+        const double behind = pixel_luminance(bare[y * 640 + x]);
+        const double c = (std::max(text, behind) + 0.05) / (std::min(text, behind) + 0.05);
+        if (c < lowest) {
+          lowest = c;
+          where = "glyph at (" + std::to_string(x0) + ", " + std::to_string(y0) + ")";
+        }
+      }
+  }
+  return lowest;
+}
+
+// Every line of every screen, drawn over the build's own harbour picture as
+// the game draws it, reads at 4.5:1 or more against every pixel behind each
+// of its glyphs: white, teal and red alike.
+TEST(ScreenText, ReadsOnTheHarbourPicture) {
+  const Frame water = screens_test::picture_frame(TM_BUILD_DIR "/graphics/water2.bmp");
+  struct Screen {
+    std::string name;
+    std::vector<TextLine> lines;
+  };
+  const TextLine kContinue = screens_test::kContinue;
+  std::vector<Screen> screens = {
+      {"title",
+       {{"Tidemarrow", 235, 160, kRed}, {"A Tidemarrow team production", 167, 180, kTeal}}},
+      {"story_1",
+       {{"It is a beautiful day off the coast of Hawaii here in December of 1941.", 20, 100, kTeal},
+        {"The sun is shining and the seagulls are singing.", 20, 120, kTeal},
+        kContinue}},
+      {"story_2",
+       {{"You are minding your own business, mopping the deck of the USS Microship.", 20, 100,
+         kTeal},
+        {"Suddenly...", 20, 120, kTeal},
+        kContinue}},
+      {"story_3",
+       {{"You are knocked off your feet as the entire ship shakes and rattles", 20, 100, kTeal},
+        {"as if there was an earthquake.", 20, 120, kTeal},
+        kContinue}},
+      {"story_4",
+       {{"The siren begins to sound as the entire fleet struggles to man their battle "
+         "stations.",
+         20, 100, kTeal},
+        {"More than half of your crewmates have been knocked overboard.", 20, 120, kTeal},
+        kContinue}},
+      {"story_5",
+       {{"You are now in first command of the USS Microship.", 20, 100, kTeal},
+        {"You must direct her to victory over the invading Japanese Navy. Good luck!", 20, 120,
+         kTeal},
+        kContinue}},
+      {"briefing_1",
+       {{"Get Ready!", 10, 10, kWhite},
+        {"Level 1: Small submarines attack below the destroyer.", 20, 100, kTeal},
+        {"The USS Microship must time the release of her depth charges so that they will", 20, 120,
+         kTeal},
+        {"strike the enemy submarines. If 3 submarines pass by unsunk, the player loses", 20, 140,
+         kTeal},
+        {"and must try again. If at least 10 submarines are destroyed, then you have", 20, 160,
+         kTeal},
+        {"survived the first wave of attack from the Japanese.", 20, 180, kTeal},
+        screens_test::kControls,
+        kLeft,
+        kRight,
+        {"DOWN ARROW: Drops a depth charge. Limited to 3 at a time.", 20, 320, kWhite},
+        screens_test::kBegin}},
+      // The table at its widest: every score and the player's as long as
+      // they can be.
+      {"table",
+       {{"HIGHSCORES", 314, 80, kWhite},
+        {"-2147483648 Points", 314, 100, kWhite},
+        {"-2147483648 Points", 314, 120, kWhite},
+        {"-2147483648 Points", 314, 140, kWhite},
+        {"-2147483648 Points", 314, 160, kWhite},
+        {"-2147483648 Points", 314, 180, kWhite},
+        {"Your score is -2147483648", 314, 200, kRed},
+        {"Press [SPACE] to start over", 314, 260, kWhite},
+        {"Press [ESC] to quit", 314, 280, kWhite}}},
+  };
+  for (const PageCase& page : kPageCases) screens.push_back({page.name, page.lines});
+  for (const Screen& screen : screens) {
+    std::string where;
+    const double lowest =
+        lowest_glyph_contrast(water, screens_test::with_text(water, screen.lines), where);
+    std::printf("%-11s lowest contrast %.2f:1\n", screen.name.c_str(), lowest);
+    EXPECT_GE(lowest, 4.5) << screen.name << ": " << where;
+  }
+}
 
 TEST_F(ScreenRun, SoundBankHoldsTheFixtureIds) {
   // The page cases above compare against sound_bank; make sure it is filled.

@@ -413,9 +413,102 @@ double relative_luminance(Colour c) {
   return 0.2126 * linear(c.r) + 0.7152 * linear(c.g) + 0.0722 * linear(c.b);
 }
 
-// Behind the story's text the mean colour must stay at or under this
-// luminance, which keeps red lines at 3:1 and white ones far above 4.5:1.
-constexpr double GLASS_LUMINANCE = 0.032;
+// Where the story, briefings, victory and score table put their lines, in
+// frame pixels, and how dark the picture must be there. Red text (the title,
+// "CONTROLS:", the victory line, the player's score) and teal text fall in
+// the middle, which stays at or under 0.005 of white: red reads at 4.7:1,
+// teal at 5.4:1, white at 19:1. The heading and the "Press [SPACE]" corner
+// carry white alone and only need the view dimmed to a tenth of white.
+constexpr double UNDER_RED = 0.005;
+constexpr double UNDER_WHITE = 0.10;
+
+// Rows y0..y1 whose text runs from x0 to x1 (0 and W: from the screen's edge).
+struct TextBand {
+  int y0, y1, x0, x1;
+};
+
+struct TextArea {
+  std::vector<TextBand> bands;
+  double luminance;  // the most any pixel of a band may have
+};
+
+const TextArea TEXT_AREAS[] = {
+    {{{0, 30, 0, 264}}, UNDER_WHITE},  // the briefings' heading
+    // The table (x 312 to 492 from row 78), the title, story and victory
+    // lines (to x 566, rows 98 to 218) and the controls (rows 258 to 378).
+    {{{78, 98, 0, 492}, {98, 218, 0, 566}, {218, 378, 0, 492}}, UNDER_RED},
+    {{{456, H, 461, W}}, UNDER_WHITE},  // "Press [SPACE] to ..."
+};
+
+constexpr int SIDE_FADE = 64;  // columns over which the darkening fades out sideways
+constexpr int EDGE_FADE = 10;  // rows over which it fades out above and below (each way)
+constexpr int SLOPE = 28;      // rows over which the right edge moves between bands
+
+// Blue-black the picture fades into behind the text.
+constexpr Colour DUSK{0, 4, 14};
+
+// The least share of DUSK that brings `c` down to `limit`.
+double dusk_needed(Colour c, double limit) {
+  if (relative_luminance(c) <= limit) return 0;
+  double lo = 0, hi = 1;
+  for (int step = 0; step < 24; ++step) {
+    const double t = (lo + hi) / 2;
+    (relative_luminance(mix(c, DUSK, t)) <= limit ? hi : lo) = t;
+  }
+  return hi;
+}
+
+// Each value of `v` replaced by the largest within r places, then by the
+// mean within r places: nothing drops under what it was, and steps become
+// slopes 2 r long.
+std::vector<double> widen_and_soften(const std::vector<double>& v, int r) {
+  const int n = static_cast<int>(v.size());
+  std::vector<double> wide(v.size()), out(v.size());
+  for (int i = 0; i < n; ++i) {
+    double m = v[static_cast<size_t>(i)];
+    for (int k = std::max(0, i - r); k <= std::min(n - 1, i + r); ++k)
+      m = std::max(m, v[static_cast<size_t>(k)]);
+    wide[static_cast<size_t>(i)] = m;
+  }
+  for (int i = 0; i < n; ++i) {
+    double sum = 0;
+    int count = 0;
+    for (int k = std::max(0, i - r); k <= std::min(n - 1, i + r); ++k) {
+      sum += wide[static_cast<size_t>(k)];
+      ++count;
+    }
+    out[static_cast<size_t>(i)] = sum / count;
+  }
+  return out;
+}
+
+// Darkens `c` behind one text area: every row of a band as dark as its
+// brightest pixel needs, the darkness fading out over EDGE_FADE rows above
+// and below and SIDE_FADE columns beside, with no frame and no step.
+void darken_behind(Canvas& c, const TextArea& area) {
+  std::vector<double> need(H, 0.0), left(H, 0.0), right(H, 0.0);
+  for (const TextBand& b : area.bands)
+    for (int y = b.y0; y < b.y1; ++y) {
+      double& n = need[static_cast<size_t>(y)];
+      for (int x = b.x0; x < b.x1; ++x) n = std::max(n, dusk_needed(c.get(x, y), area.luminance));
+      // Measured from the far side, so that widening moves both edges out.
+      left[static_cast<size_t>(y)] = W - b.x0;
+      right[static_cast<size_t>(y)] = b.x1;
+    }
+  need = widen_and_soften(need, EDGE_FADE);
+  left = widen_and_soften(left, SLOPE);
+  right = widen_and_soften(right, SLOPE);
+  for (int y = 0; y < H; ++y) {
+    const double n = need[static_cast<size_t>(y)];
+    if (n <= 0) continue;
+    const double x0 = W - left[static_cast<size_t>(y)], x1 = right[static_cast<size_t>(y)];
+    for (int x = 0; x < W; ++x) {
+      const double outside = std::max({0.0, x0 - x - 0.5, x + 0.5 - x1});
+      const double t = n * (1 - smoothstep(0, SIDE_FADE, outside));
+      if (t > 0) c.set(x, y, mix(c.get(x, y), DUSK, t));
+    }
+  }
+}
 
 }  // namespace
 
@@ -424,46 +517,48 @@ Canvas draw_water2() {
   const PeriodicNoise noise(202, W);
   // A calm, sunny morning over the harbour: clear sky warming toward the
   // hills, the fleet at anchor along the far side, still water with the sun's
-  // glitter. The lines of the story, briefings and score table are read
-  // through smoked-glass panels that dim the view behind them.
-  constexpr int SHORE = 404;  // the far waterline of the harbour
+  // glitter. The lines of the story, briefings and score table are read over
+  // a soft darkening of the sky where they go; the fleet lies whole below it.
+  constexpr int SHORE = 448;  // the far waterline of the harbour
   paint_gradient(c,
                  {{0, {74, 132, 204}},
-                  {120, {112, 166, 222}},
-                  {260, {168, 200, 228}},
-                  {360, {232, 222, 200}},
+                  {140, {112, 166, 222}},
+                  {300, {168, 200, 228}},
+                  {400, {232, 222, 200}},
                   {SHORE, {248, 230, 196}}},
                  0, SHORE);
   // The morning sun high in the east, in the clear corner above the text.
   c.glow(572, 46, 150, 130, {255, 244, 214}, 0.45);
   c.glow(572, 46, 36, 36, {255, 250, 232}, 0.7);
   c.fill_ellipse(572, 46, 14, 14, {255, 253, 238});
-  // Fair-weather cumulus, lit warm on their sunward side.
+  // Fair-weather cumulus, lit warm on their sunward side: a row high up, and
+  // a lower bank along the right, clear of the lines.
   Rng rng(21);
   const CloudLook morning{{255, 250, 240}, {178, 190, 214}, 0.95};
   for (int i = 0; i < 4; ++i)
-    paint_cumulus(c, rng, 40 + i * 120 + rng.range(-20, 20), rng.range(58, 72), rng.range(60, 100),
-                  rng.range(18, 28), morning);
+    paint_cumulus(c, rng, 300 + i * 80 + rng.range(-20, 20), rng.range(58, 70), rng.range(40, 70),
+                  rng.range(14, 22), morning);
+  for (int i = 0; i < 3; ++i)
+    paint_cumulus(c, rng, 590 + rng.range(-15, 15), 160 + i * 70 + rng.range(-8, 8),
+                  rng.range(30, 46), rng.range(10, 16), morning);
   for (int i = 0; i < 6; ++i)
-    paint_cumulus(c, rng, 30 + i * 110 + rng.range(-15, 15), rng.range(240, 300), rng.range(40, 80),
-                  rng.range(10, 18), morning);
-  for (int i = 0; i < 6; ++i)
-    paint_streak(c, rng.range(0, W), rng.range(320, 350), rng.range(80, 160), 3, {252, 236, 214},
+    paint_streak(c, rng.range(0, W), rng.range(380, 410), rng.range(80, 160), 3, {252, 236, 214},
                  0.5);
   // Green hills behind the harbour, hazed by distance, then a nearer ridge.
   for (int x = 0; x < W; ++x) {
-    const int far_top = SHORE - static_cast<int>(22 + 44 * noise.fractal(x, 0, 128, 4));
+    const int far_top = SHORE - static_cast<int>(16 + 30 * noise.fractal(x, 0, 128, 4));
     for (int y = far_top; y < SHORE; ++y)
-      c.set(x, y, mix({128, 156, 150}, {170, 190, 180}, (y - far_top) / 60.0));
-    const int near_top = SHORE - static_cast<int>(6 + 18 * noise.fractal(x, 9, 64, 4));
+      c.set(x, y, mix({128, 156, 150}, {170, 190, 180}, (y - far_top) / 46.0));
+    const int near_top = SHORE - static_cast<int>(4 + 12 * noise.fractal(x, 9, 64, 4));
     for (int y = near_top; y < SHORE; ++y)
       c.set(x, y, mix({74, 116, 84}, {104, 138, 102}, noise.value(x, y * 3.0, 8)));
   }
-  // The fleet at anchor: grey hulls and masts in the morning light.
+  // The fleet at anchor: grey hulls and masts in the morning light, the
+  // tallest mast tops at row 403, clear of the darkening above.
   const Colour grey{112, 120, 132}, lights{236, 226, 180};
-  paint_battleship(c, 40, SHORE, 150, grey, lights);
-  paint_battleship(c, 250, SHORE + 1, 170, grey, lights);
-  paint_battleship(c, 470, SHORE, 130, grey, lights);
+  paint_battleship(c, 40, SHORE, 120, grey, lights);
+  paint_battleship(c, 250, SHORE + 1, 136, grey, lights);
+  paint_battleship(c, 470, SHORE, 110, grey, lights);
   // Still water: the sky's colour near the shore, deeper blue toward us, the
   // ships' reflections and the sun's glitter.
   for (int y = SHORE; y < H; ++y) {
@@ -471,75 +566,19 @@ Canvas draw_water2() {
     for (int x = 0; x < W; ++x) {
       Colour col = mix({120, 170, 200}, {46, 104, 150}, std::pow(t, 0.7));
       const Colour above = c.get(x, 2 * SHORE - y - 1);
-      if (y - SHORE < 30) col = mix(col, above, 0.35 * (1 - (y - SHORE) / 30.0));
+      if (y - SHORE < 20) col = mix(col, above, 0.35 * (1 - (y - SHORE) / 20.0));
       const double ripple = noise.value(x, y * 5.0, 16);
       col = mix(col, {160, 200, 222}, 0.5 * smoothstep(0.6, 0.9, ripple));
-      const double path = std::exp(-std::pow((x - 572) / (14.0 + 70 * t), 2));
+      const double path = std::exp(-std::pow((x - 572) / (14.0 + 50 * t), 2));
       if (noise.value(x, y * 3.0, 4) > 0.66) col = mix(col, {255, 248, 220}, 0.8 * path);
       c.set(x, y, col);
     }
   }
   for (int i = 0; i < 7; ++i)
-    paint_gull(c, static_cast<int>(rng.range(340, 620)), static_cast<int>(rng.range(12, 70)),
+    paint_gull(c, static_cast<int>(rng.range(400, 620)), static_cast<int>(rng.range(12, 70)),
                {60, 70, 86});
-  // The smoked-glass panels behind the text: the view shows through, dimmed,
-  // with a thin brass rim.
-  struct Panel {
-    int x0, y0, x1, y1;
-  };
-  const Panel panels[] = {{4, 4, 326, 32}, {12, 74, 637, 383}, {458, 454, W, H}};
-  // The glass lets through as much of the view as each row allows while the
-  // row stays dark enough under white, teal and red text: graded, darker over
-  // the bright sky near the hills, lighter over the deep blue above.
-  const Colour glass{6, 12, 28}, rim{214, 184, 112};
-  for (const Panel& p : panels) {
-    std::vector<double> let_through(static_cast<size_t>(p.y1 - p.y0));
-    for (int y = p.y0; y < p.y1; ++y) {
-      double r = 0, g = 0, b = 0;
-      for (int x = p.x0; x < p.x1; ++x) {
-        const Colour v = c.get(x, y);
-        r += v.r;
-        g += v.g;
-        b += v.b;
-      }
-      const int n = p.x1 - p.x0;
-      const Colour mean{static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
-      double lo = 0, hi = 0.5;
-      for (int step = 0; step < 20; ++step) {
-        const double t = (lo + hi) / 2;
-        (relative_luminance(mix(glass, mean, t)) <= GLASS_LUMINANCE ? lo : hi) = t;
-      }
-      let_through[static_cast<size_t>(y - p.y0)] = lo;
-    }
-    // The darkest row within 10 rows, smoothed, so the grading has no steps.
-    std::vector<double> graded(let_through.size());
-    for (size_t i = 0; i < let_through.size(); ++i) {
-      double sum = 0;
-      int n = 0;
-      for (int k = -10; k <= 10; ++k) {
-        double lowest = 1;
-        for (int j = -10; j <= 10; ++j) {
-          const long at = static_cast<long>(i) + k + j;
-          if (at >= 0 && at < static_cast<long>(let_through.size()))
-            lowest = std::min(lowest, let_through[static_cast<size_t>(at)]);
-        }
-        sum += lowest;
-        ++n;
-      }
-      graded[i] = sum / n;
-    }
-    for (int y = p.y0; y < p.y1; ++y)
-      for (int x = p.x0; x < p.x1; ++x)
-        c.set(x, y, mix(glass, c.get(x, y), graded[static_cast<size_t>(y - p.y0)]));
-    for (int x = p.x0; x < p.x1; ++x) {
-      c.blend(x, p.y0, rim, 0.7);
-      if (p.y1 < H) c.blend(x, p.y1 - 1, rim, 0.7);
-    }
-    for (int y = p.y0; y < p.y1; ++y) {
-      c.blend(p.x0, y, rim, 0.7);
-      if (p.x1 < W) c.blend(p.x1 - 1, y, rim, 0.7);
-    }
-  }
+  // Dusk behind the lines, fading out around them.
+  for (const TextArea& area : TEXT_AREAS) darken_behind(c, area);
   dither_565(c);
   return c;
 }
