@@ -338,6 +338,31 @@ void add_squelch(Samples& out, double start, double length, uint32_t seed, doubl
   }
 }
 
+// Brings the few loudest syllables of a voice down toward the rest: no
+// sample over `share` of the voice's peak, the gain dipping over 3 ms before
+// a loud one and coming back over 60 ms after it. The call's level is set by
+// its peak, so the voice as a whole then comes out louder.
+void even_out_syllables(Samples& s, double share) {
+  double top = 0;
+  for (double v : s) top = std::max(top, std::abs(v));
+  if (top <= 0) return;
+  const double ceiling = share * top;
+  const int n = static_cast<int>(s.size());
+  std::vector<double> gain(s.size(), 1.0);
+  for (int i = 0; i < n; ++i)
+    if (std::abs(s[i]) > ceiling) gain[i] = ceiling / std::abs(s[i]);
+  const double fall = std::exp(-1.0 / samples_for(0.003));
+  const double rise = std::exp(-1.0 / samples_for(0.06));
+  std::vector<double> ahead(s.size(), 1.0);
+  double g = 1.0;
+  for (int i = n - 1; i >= 0; --i) ahead[i] = g = std::min(gain[i], 1.0 - (1.0 - g) * fall);
+  g = 1.0;
+  for (int i = 0; i < n; ++i) {
+    g = std::min(ahead[i], 1.0 - (1.0 - g) * rise);
+    s[i] *= g;
+  }
+}
+
 // The battle-stations klaxon: blasts that rise and hold, one every 0.95 s.
 Samples klaxon(double seconds, double blasts_until) {
   const int n = samples_for(seconds);
@@ -370,6 +395,7 @@ Samples make_misscom1() {
       COMMAND_VOICE);
   if (voice.empty()) return {};
   radio_band(voice, 2.8, 73);
+  even_out_syllables(voice, 0.45);
   // The call sign in Morse first; the voice after it, not over it.
   const char* call_sign = "-.-. --.-";
   const double morse_start = 0.18, morse_unit = 0.04;
@@ -391,7 +417,7 @@ Samples make_misscom1() {
   }
   add_squelch(out, 0.0, 0.12, 74, 0.6);
   add_morse(out, call_sign, morse_start, morse_unit, 820, 0.25);
-  mix_into(out, voice, samples_for(start), 0.85, false);
+  mix_into(out, voice, samples_for(start), 0.85 / 0.45, false);
   add_squelch(out, seconds - 0.3, 0.14, 75, 0.6);
   finish_effect(out);
   return out;
