@@ -14,7 +14,6 @@ Submarine submarines[20];
 PlayerShip player_ship;
 Plane planes[20];
 StoryScreens story_screens;
-std::ifstream high_score_stream;
 
 int32_t game_state = 0;
 int32_t total_score = 0;

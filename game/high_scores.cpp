@@ -23,6 +23,7 @@
 #include "platform/files/paths.h"
 #include "platform/run/demo_hooks.h"
 #include "platform/run/run.h"
+#include "platform/run/terminal_text.h"
 
 int32_t high_scores[6];
 
@@ -83,15 +84,36 @@ int read_high_score_numbers(std::istream& in, int32_t table[6]) {
   return slot;
 }
 
+namespace {
+
+// The most a table file is read: five numbers and room for much spacing.
+constexpr std::size_t kMaxTableBytes = 1 << 16;
+
+// The table was there at start-up but could not be read (no permission):
+// this run never saves over it.
+bool table_unreadable = false;
+
+}  // namespace
+
 void read_high_scores() {
   const std::string& path = high_score_path();
-  platform::create_file_if_missing(path);
-  high_score_stream.clear();
-  // Only a regular file is read: a named pipe would never end.
-  if (!platform::is_irregular_file(path.c_str()))
-    high_score_stream.open(platform::path_from_utf8(path));
-  if (high_score_stream.is_open()) read_high_score_numbers(high_score_stream, high_scores);
-  high_score_stream.close();
+  table_unreadable = false;
+  // A replay leaves the player's table alone, even a missing one.
+  if (!platform::replaying_demo()) platform::create_file_if_missing(path);
+  // Only a bounded regular file is read: a named pipe would never end, a
+  // huge file would hold up the start.
+  std::string text;
+  const platform::ReadStatus status = platform::read_file(path, kMaxTableBytes, text);
+  const int reason = errno;
+  if (status == platform::ReadStatus::error && !platform::replaying_demo()) {
+    table_unreadable = true;
+    std::fprintf(stderr,
+                 "tidemarrow: cannot read the high scores in %s (%s): this run's scores will "
+                 "not be saved over them\n",
+                 platform::escaped(path).c_str(), std::strerror(reason));
+  }
+  std::istringstream in(text);
+  read_high_score_numbers(in, high_scores);
   // A demo holds the table its game started from.
   platform::demo_high_scores(high_scores, 6);
 }
@@ -114,9 +136,6 @@ std::string table_text(const int32_t table[6]) {
   for (int i = 0; i < 5; ++i) text += std::to_string(table[i]) + "\n";
   return text;
 }
-
-// The most a table file is read: five numbers and room for much spacing.
-constexpr std::size_t kMaxTableBytes = 1 << 16;
 
 }  // namespace
 
@@ -189,7 +208,7 @@ void quit_game(uint32_t* reference) {
 // Ranks the score and saves the table. A replay ranks into the table its
 // demo started from and leaves the player's table alone.
 void rank_and_save(int32_t score) {
-  if (platform::replaying_demo()) {
+  if (platform::replaying_demo() || table_unreadable) {
     rank_score(high_scores, score);
     return;
   }
@@ -205,8 +224,8 @@ void rank_and_save(int32_t score) {
   }
   std::string error;
   if (!rank_and_save_score(high_scores, score, path, &error)) {
-    std::fprintf(stderr, "tidemarrow: cannot save the high scores to %s: %s\n", path.c_str(),
-                 error.c_str());
+    std::fprintf(stderr, "tidemarrow: cannot save the high scores to %s: %s\n",
+                 platform::escaped(path).c_str(), error.c_str());
   }
 }
 

@@ -3,12 +3,10 @@
 #pragma once
 
 #include <cstdint>
-#include <fstream>
 #include <istream>
 #include <string>
 
 extern int32_t high_scores[6];
-extern std::ifstream high_score_stream;
 
 // Reads "highscores.dat" into high_scores at start-up.
 void read_high_scores();

@@ -12,11 +12,17 @@
 #include "game/plane.h"
 #include "game/player_ship.h"
 #include "game/submarine.h"
+#include "platform/files/files.h"
 #include "platform/run/clock.h"
+#include "platform/run/terminal_text.h"
 #include "platform/settings/numbers.h"
 
 namespace {
 
+// Written to a fresh file beside the name asked for, which takes the name
+// once the run is over and the whole trace is out: a trace never replaces
+// anything half-way, nor writes through a link.
+platform::NewFile trace_out;
 std::FILE* trace_file = nullptr;
 
 // Whole values print as integers, others with enough digits to read back
@@ -63,11 +69,13 @@ bool open_trace(const std::string& file, bool real_time) {
   trace_real_time = real_time;
   trace_write_failed = false;
   // Binary: the same bytes, "\n" line ends, on every system.
-  trace_file = std::fopen(file.c_str(), "wb");
-  if (!trace_file) {
-    std::fprintf(stderr, "tidemarrow: cannot write the trace %s\n", file.c_str());
+  std::string error;
+  if (!platform::begin_file(file, trace_out, error)) {
+    std::fprintf(stderr, "tidemarrow: cannot write the trace %s: %s\n",
+                 platform::escaped(file).c_str(), error.c_str());
     return false;
   }
+  trace_file = trace_out.file;
   return true;
 }
 
@@ -165,12 +173,19 @@ void trace_pass(uint64_t pass) {
     trace_write_failed = true;
 }
 
+void abandon_trace() {
+  trace_file = nullptr;
+  platform::abandon_file(trace_out);
+}
+
 bool close_trace() {
   if (!trace_file) return true;
-  const bool ok = !trace_write_failed && !std::ferror(trace_file);
-  const bool closed = std::fclose(trace_file) == 0;
   trace_file = nullptr;
-  if (ok && closed) return true;
-  std::fprintf(stderr, "tidemarrow: cannot write the whole trace to %s\n", trace_name.c_str());
+  std::string error;
+  if (!trace_write_failed && platform::commit_file(trace_out, error)) return true;
+  // A trace not written whole leaves whatever had the name as it was.
+  platform::abandon_file(trace_out);
+  std::fprintf(stderr, "tidemarrow: cannot write the whole trace to %s\n",
+               platform::escaped(trace_name).c_str());
   return false;
 }

@@ -48,5 +48,14 @@ if grep -rnE '#\s*include\s*<(windows|shlobj|shellapi|io)\.h>' game/ engine/ pla
   echo "check_layers: the Windows API belongs in platform/os/windows/" >&2
   fail=1
 fi
+# Every file the game opens goes through the platform's file interface
+# (bounded reads, fresh files renamed into place): C and C++ file opening
+# only in its rooms, platform/files/ and the twins in platform/os/.
+file_opening='\b(fopen|freopen|fdopen|_wfopen|_fdopen|fopen_s)\s*\(|std::(i|o)?fstream\b|\bSDL_RWFromFile\b'
+if grep -rnE "$file_opening" game/ engine/ platform/ --include='*.cpp' --include='*.h' |
+  grep -vE '^platform/(files|os)/' | grep -vE '^[^:]+:[0-9]+:\s*//'; then
+  echo "check_layers: files are opened through platform/files/files.h only" >&2
+  fail=1
+fi
 [ $fail -eq 0 ] && echo "check_layers: ok"
 exit $fail

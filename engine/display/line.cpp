@@ -113,7 +113,8 @@ int load_palette_stream(std::FILE* file, PaletteEntry* table) {
 
 int load_palette_file(const char* path, PaletteEntry* table) {
   if (!path || !table) return 0;
-  std::FILE* file = platform::open_game_file(path, "r");
+  // 256 lines of four numbers: 64 KiB leaves room for much spacing.
+  std::FILE* file = platform::open_bounded_game_file(path, "r", 64 * 1024);
   if (!file) return 0;
   load_palette_stream(file, table);
   std::fclose(file);

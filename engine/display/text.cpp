@@ -93,6 +93,9 @@ void copy_ink(const SDL_Surface* glyphs, int x, int y, uint16_t pixel, Surface* 
 
 FILE* error_log = nullptr;
 bool error_log_owned = false;  // opened here from a path, so closed here too
+// A log opened from a path is written, as every file the game writes, to a
+// fresh file that takes the path's name whole when the log is closed.
+platform::NewFile error_log_file;
 
 }  // namespace
 
@@ -164,8 +167,9 @@ int write_error_log(const char* format, ...) {
 }
 
 // A passed stream is used as it is and stays the caller's: close_error_log
-// leaves it open. Otherwise the file at `path` is started afresh and kept open
-// for appending. A log already open is closed first.
+// leaves it open. Otherwise the file at `path` is started afresh (a new file
+// that takes the name at close_error_log) and kept open for appending. A log
+// already open is closed first.
 int open_error_log(const char* path, FILE* stream) {
   if (error_log) close_error_log();
   if (stream) {
@@ -173,8 +177,9 @@ int open_error_log(const char* path, FILE* stream) {
     error_log_owned = false;
   } else {
     if (!path) return 0;
-    error_log = std::fopen(path, "w");
-    if (!error_log) return 0;
+    std::string error;
+    if (!platform::begin_file(path, error_log_file, error)) return 0;
+    error_log = error_log_file.file;
     error_log_owned = true;
   }
 
@@ -197,18 +202,16 @@ int open_error_log(const char* path, FILE* stream) {
                 std::strlen(date) > 20 ? date + 20 : "");
 
   write_error_log("\nOpening Error Output File (%s) on %s\n", path ? path : "", stamp);
-  if (!error_log_owned) return 1;
-
-  std::fclose(error_log);
-  error_log = std::fopen(path, "a+");
-  error_log_owned = error_log != nullptr;
-  return error_log ? 1 : 0;
+  return 1;
 }
 
 int close_error_log() {
   if (!error_log) return 0;
   write_error_log("\nClosing Error Output File.");
-  if (error_log_owned && error_log != stdout && error_log != stderr) std::fclose(error_log);
+  if (error_log_owned) {
+    std::string error;
+    if (!platform::commit_file(error_log_file, error)) platform::abandon_file(error_log_file);
+  }
   error_log = nullptr;
   error_log_owned = false;
   return 1;

@@ -7,9 +7,10 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 
 #include "platform/files/bytes.h"
+#include "platform/files/files.h"
+#include "platform/run/terminal_text.h"
 
 namespace platform::demo {
 namespace {
@@ -17,6 +18,9 @@ namespace {
 constexpr size_t kHeaderMinSize = 8 + 1 + 1 + 1 + 8 + 4 + 1;
 constexpr size_t kMaxVersionLength = 64;
 constexpr size_t kBufferSize = 64 * 1024;
+// The most of one data file the checksum reads: more than the largest
+// picture the loader takes (805 MB).
+constexpr size_t kMaxDataFileBytes = size_t{1} << 30;
 constexpr uint8_t kMessageCount = 4;  // none, close, destroy, quit
 // Equal clock differences are written as a run from this many on; fewer join
 // the list, which is written out at this length.
@@ -278,7 +282,7 @@ Verdict parse(const uint8_t* data, size_t size, Demo& out, std::string& detail) 
 }
 
 std::string refusal(const std::string& file, const std::string& detail) {
-  return file + ": " + detail;
+  return escaped(file) + ": " + detail;
 }
 
 Verdict load(const std::string& file, Demo& out, std::string& detail) {
@@ -572,17 +576,16 @@ uint64_t data_checksum(const std::string& folder) {
   auto mix = [&hash](const uint8_t* p, size_t n) {
     for (size_t i = 0; i < n; ++i) hash = (hash ^ p[i]) * 0x100000001b3ull;
   };
-  std::vector<char> block(kBufferSize);
   for (const std::string& name : files) {
     mix(reinterpret_cast<const uint8_t*>(name.c_str()), name.size() + 1);
-    std::ifstream in(root / name, std::ios::binary);
     uint64_t length = 0;
-    while (in) {
-      in.read(block.data(), static_cast<std::streamsize>(block.size()));
-      const auto got = static_cast<size_t>(in.gcount());
-      mix(reinterpret_cast<const uint8_t*>(block.data()), got);
-      length += got;
-    }
+    // Through the bounded reader: no data file the game reads is larger
+    // than a picture may be.
+    read_file_blocks(utf8_from_path(root / name), kMaxDataFileBytes,
+                     [&](const char* bytes, size_t count) {
+                       mix(reinterpret_cast<const uint8_t*>(bytes), count);
+                       length += count;
+                     });
     uint8_t le[8];
     store_le(le, length);
     mix(le, 8);

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,20 @@ enum class ReadStatus { ok, missing, not_regular, too_large, error };
 // is left empty on failure). Never blocks on a pipe or a device, and never
 // allocates more than the bytes really there.
 ReadStatus read_file(const std::string& path, std::size_t max_bytes, std::string& out);
+
+// The same in blocks, for files too large to hold at once (the data's
+// checksum): `take` gets the file's bytes in order, the first `max_bytes` at
+// most; a longer file gives them and too_large.
+ReadStatus read_file_blocks(const std::string& path, std::size_t max_bytes,
+                            const std::function<void(const char* bytes, std::size_t count)>& take);
+
+// The first `max_bytes` of a regular file, however long it is (too_large when
+// there was more): a file of which only the start is used (gamepad mappings).
+ReadStatus read_file_start(const std::string& path, std::size_t max_bytes, std::string& out);
+
+// open_game_file for a file of at most `max_bytes`, for readers that take a
+// stream (a palette table); null for a larger one.
+std::FILE* open_bounded_game_file(const char* path, const char* mode, long max_bytes);
 
 // The largest font file read (the game's own is some 400 KiB; fonts covering
 // every script in use stay under 32 MiB).
@@ -84,8 +99,10 @@ void create_file_if_missing(const std::string& path);
 bool replace_file(const std::string& path, std::string_view contents, std::string& error);
 
 // The same, with the file's current contents read under the lock: `update`
-// gets them ("" when the file is missing or unreadable) and returns the new
-// contents. Two games updating at once each see the other's result.
+// gets them ("" when the file is missing, too large or not a regular file)
+// and returns the new contents. Two games updating at once each see the
+// other's result. A file there that cannot be read (no permission) is left
+// as it is: false, with `error` saying so.
 bool update_file(const std::string& path, std::size_t max_bytes,
                  const std::function<std::string(const std::string& current)>& update,
                  std::string& error);
@@ -109,5 +126,19 @@ bool begin_file(const std::string& path, NewFile& out, std::string& error);
 bool commit_file(NewFile& file, std::string& error);
 // Closes and removes the unfinished file; the old one stays.
 void abandon_file(NewFile& file);
+
+// Removes what every file begun and not yet committed or abandoned holds so
+// far (their temporaries), for a program that must end at once (the display
+// gone): what had their names keeps it.
+void abandon_unfinished_files();
+// For the systems' begin_file, commit_file and abandon_file: a temporary
+// begun, and one done with.
+void note_unfinished_file(const std::string& temporary);
+void forget_unfinished_file(const std::string& temporary);
+
+// Makes sure descriptors 0, 1 and 2 are open (on the null device when they
+// are closed), so that a file the game opens never takes one of their
+// numbers and gets the messages meant for the terminal. Called first thing.
+void open_missing_standard_streams();
 
 }  // namespace platform

@@ -29,10 +29,10 @@ std::string normal(const fs::path& path) {
 }
 
 // An XDG base folder: the variable when it holds an absolute path, otherwise
-// the fallback under the home folder.
+// the fallback under the home folder (when that is absolute too).
 std::string xdg_folder(const std::string& variable, const std::string& home, const char* fallback) {
   if (!variable.empty() && variable[0] == '/') return normal(path_from_utf8(variable));
-  if (home.empty()) return "";
+  if (home.empty() || home[0] != '/') return "";
   return normal(path_from_utf8(home) / fallback);
 }
 
@@ -100,6 +100,33 @@ std::string user_file(const Places& places, const char* name) {
   // Places not set: the working directory.
   if (folder.empty()) return name;
   return folder + "/" + name;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  const fs::path first = path_from_utf8(a), second = path_from_utf8(b);
+  std::error_code error;
+  // Already there (links followed): one file, whatever its names.
+  if (fs::equivalent(first, second, error) && !error) return true;
+  // The names themselves, their folders resolved: an output not made yet, or
+  // a link that an output would replace.
+  const auto spelled = [](const fs::path& path) {
+    return fs::path(normal(path.parent_path())) / path.filename();
+  };
+  if (spelled(first) == spelled(second)) return true;
+  // The names with every link resolved: a link to an input.
+  return normal(first) == normal(second);
+}
+
+int find_file_named_twice(const std::vector<NamedFile>& files, int& second) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (files[i].path.empty()) continue;
+    for (size_t j = i + 1; j < files.size(); ++j) {
+      if (files[j].path.empty() || !same_file(files[i].path, files[j].path)) continue;
+      second = static_cast<int>(j);
+      return static_cast<int>(i);
+    }
+  }
+  return -1;
 }
 
 bool make_folder(const std::string& dir) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -21,6 +22,10 @@ struct PlaceInputs {
   std::string xdg_config_home;
   std::string home;
   std::string appdata;  // Windows: %APPDATA%; when set, the player's files live there
+  // Variables set to a relative path, which are ignored ("HOME=relhome"): a
+  // relative folder would name another place once the game enters its data
+  // folder.
+  std::vector<std::string> ignored;
 };
 
 struct Places {
@@ -60,6 +65,23 @@ std::string user_file(const Places& places, const char* name);
 
 // Creates `dir` and its parents when missing; true when it is a folder.
 bool make_folder(const std::string& dir);
+
+// A file the run reads or writes, as the command line named it.
+struct NamedFile {
+  std::string what;  // "--trace", "--replay", "the high-score table" ...
+  std::string path;  // absolute; "" when not given
+};
+
+// True when `a` and `b` are one file: the same name however spelt (through
+// links to folders, "..", a link to the file) or, for files already there,
+// the same file by another path (a hard link).
+bool same_file(const std::string& a, const std::string& b);
+
+// The first two files of `files` that are one (each given), as indexes in
+// `second` and the return value; -1 when every file is its own. A file
+// written over one the run reads, or two outputs on one name, would destroy
+// an input or lose an output.
+int find_file_named_twice(const std::vector<NamedFile>& files, int& second);
 
 // `path` made absolute against `base` ("" stays "").
 std::string absolute_from(const std::string& base, const std::string& path);

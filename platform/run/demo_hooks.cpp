@@ -16,7 +16,7 @@ void abandon_recording() {
 }
 
 bool replaying_demo() {
-  return run::backend() && !run_config().options.replay_file.empty();
+  return run::backend() && !run_config().options.replay_file.empty() && !run::events_handed_over();
 }
 
 }  // namespace platform

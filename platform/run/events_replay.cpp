@@ -25,6 +25,10 @@ namespace {
 // One pacing step at most, so that an odd gap in a demo (a suspended machine)
 // does not stall the replay.
 constexpr uint32_t kMaxPaceStep = 5000;
+// In the window, a replay more than this behind its clock (the process was
+// stopped, the machine was slow) starts its pacing again from where it is
+// rather than racing through the passes it missed.
+constexpr int32_t kMaxBehindMs = 100;
 
 class ReplayingSource final : public EventSource {
  public:
@@ -234,8 +238,15 @@ class ReplayingSource final : public EventSource {
   // clock (and its sound) headless. The window is shown meanwhile either way.
   void pace_to(uint32_t reading) {
     Backend& backend = *run::backend();
-    const uint32_t due = pace_backend_base_ + (reading - pace_demo_base_);
-    const auto ahead = static_cast<int32_t>(due - backend.ticks());
+    uint32_t due = pace_backend_base_ + (reading - pace_demo_base_);
+    auto ahead = static_cast<int32_t>(due - backend.ticks());
+    // Headless, the virtual clock decides the sound: its pacing is never
+    // moved.
+    if (ahead < -kMaxBehindMs && !options().headless) {
+      pace_backend_base_ += static_cast<uint32_t>(-ahead);
+      due = pace_backend_base_ + (reading - pace_demo_base_);
+      ahead = static_cast<int32_t>(due - backend.ticks());
+    }
     uint32_t left = ahead > 0 ? std::min(static_cast<uint32_t>(ahead), kMaxPaceStep) : 0;
     do {
       const uint32_t step = std::min<uint32_t>(left, 100);

@@ -9,45 +9,51 @@
 
 #include "platform/files/audio_output.h"
 #include "platform/files/bytes.h"
+#include "platform/files/files.h"
 #include "platform/run/backend.h"
 #include "platform/run/run.h"
 #include "platform/run/run_config.h"
+#include "platform/run/terminal_text.h"
 
 namespace platform {
 namespace {
 
 constexpr int kAudioRate = 44100;
 
-// Writes 16-bit stereo PCM as it comes; the header's sizes are fixed up at
-// close, or when the writer goes without one.
+// Writes 16-bit stereo PCM as it comes, to a fresh file beside the name
+// asked for; the header's sizes are fixed up at close, and the file takes its
+// name only then, whole. A run that stops before leaves whatever had the name
+// as it was.
 class WaveWriter {
  public:
   WaveWriter() = default;
   WaveWriter(const WaveWriter&) = delete;
   WaveWriter& operator=(const WaveWriter&) = delete;
-  ~WaveWriter() { close(); }
+  ~WaveWriter() { platform::abandon_file(out_); }
 
-  bool open(const std::string& path) {
-    close();
-    file_.reset(std::fopen(path.c_str(), "wb"));
+  // False with `error` set when the file cannot be made.
+  bool open(const std::string& path, std::string& error) {
+    platform::abandon_file(out_);
     failed_ = false;
-    if (!file_) return false;
+    bytes_ = 0;
+    if (!platform::begin_file(path, out_, error)) return false;
     uint8_t header[44] = {};
-    failed_ = std::fwrite(header, 1, sizeof header, file_.get()) != sizeof header;
+    failed_ = std::fwrite(header, 1, sizeof header, out_.file) != sizeof header;
     return true;
   }
   void write(const int16_t* samples, size_t count) {
-    if (!file_ || failed_) return;
+    if (!out_.file || failed_) return;
     for (size_t i = 0; i < count; ++i) {
       const auto v = static_cast<uint16_t>(samples[i]);
       const uint8_t le[2] = {static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(v >> 8)};
-      if (std::fwrite(le, 1, 2, file_.get()) != 2) failed_ = true;
+      if (std::fwrite(le, 1, 2, out_.file) != 2) failed_ = true;
     }
     bytes_ += count * 2;
   }
-  // False when any of the file could not be written.
+  // False when any of the file could not be written (the name then keeps
+  // what it had).
   bool close() {
-    if (!file_) return true;
+    if (!out_.file) return true;
     const uint32_t data = static_cast<uint32_t>(bytes_);
     uint8_t h[44];
     std::memcpy(h, "RIFF", 4);
@@ -62,18 +68,19 @@ class WaveWriter {
     platform::store_le<uint16_t>(h + 34, 16);
     std::memcpy(h + 36, "data", 4);
     platform::store_le<uint32_t>(h + 40, data);
-    if (std::fseek(file_.get(), 0, SEEK_SET) != 0 ||
-        std::fwrite(h, 1, sizeof h, file_.get()) != sizeof h)
+    if (std::fseek(out_.file, 0, SEEK_SET) != 0 ||
+        std::fwrite(h, 1, sizeof h, out_.file) != sizeof h)
       failed_ = true;
-    if (std::fclose(file_.release()) != 0) failed_ = true;
-    return !failed_;
+    std::string error;
+    if (failed_ || !platform::commit_file(out_, error)) {
+      platform::abandon_file(out_);
+      return false;
+    }
+    return true;
   }
 
  private:
-  struct Fclose {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-  std::unique_ptr<std::FILE, Fclose> file_;
+  platform::NewFile out_;
   bool failed_ = false;
   size_t bytes_ = 0;
 };
@@ -83,9 +90,25 @@ class HeadlessBackend final : public Backend {
   bool open(const RunConfig& config) override {
     now_ = config.options.clock_start;
     audio_out_ = config.options.audio_out;
+    // The sound file is made before the game starts, so that one that cannot
+    // be stops the run at once (exit 2) rather than after a whole game.
+    std::string error;
+    if (!audio_out_.empty() && !writer_.open(audio_out_, error)) {
+      std::fprintf(stderr, "tidemarrow: cannot write the sound %s: %s\n",
+                   escaped(audio_out_).c_str(), error.c_str());
+      report_run_failure();
+      return false;
+    }
     return true;
   }
-  void close() override { close_audio(); }
+  void close() override {
+    close_audio();
+    if (!writer_.close()) {
+      std::fprintf(stderr, "tidemarrow: cannot write the whole sound to %s\n",
+                   escaped(audio_out_).c_str());
+      report_run_failure();
+    }
+  }
   uint32_t ticks() override { return now_; }
   void sleep(uint32_t ms) override { advance(ms); }
   void wait_until(uint32_t start, uint32_t ms) override {
@@ -104,12 +127,8 @@ class HeadlessBackend final : public Backend {
     // Without --audio-out nobody hears the mix, so it is not made: mixing only
     // moves the voices on, and the game never asks where a sound has got to.
     // (Mixing the title music while the story screens wait was most of a
-    // short run's start-up.)
+    // short run's start-up.) The sound file itself was made at open.
     mixing_ = !audio_out_.empty();
-    if (mixing_ && !writer_.open(audio_out_)) {
-      std::fprintf(stderr, "tidemarrow: cannot write %s\n", audio_out_.c_str());
-      report_run_failure();
-    }
     return kAudioRate;
   }
   void close_audio() override {
@@ -117,10 +136,6 @@ class HeadlessBackend final : public Backend {
     if (mixing_) mix_pending(0);
     audio_open_ = false;
     mixing_ = false;
-    if (!writer_.close()) {
-      std::fprintf(stderr, "tidemarrow: cannot write the whole sound to %s\n", audio_out_.c_str());
-      report_run_failure();
-    }
   }
   // The mixer takes the lock before every change of what plays: the sound of
   // the time before the change is mixed first, so that mixing in large blocks

@@ -16,6 +16,7 @@
 #include "platform/run/run_config.h"
 #include "platform/run/run_state.h"
 #include "platform/run/script_keys.h"
+#include "platform/run/signals.h"
 
 namespace platform {
 namespace {
@@ -35,10 +36,13 @@ bool run_failure = false;
 // the demo ran out before the loop began).
 bool stop_is_pending = false;
 bool loop_has_started = false;
+// A replay handed the game over to the player (--replay-then-play).
+bool handed_over = false;
 
 void reset_events() {
   current_events = std::make_unique<LiveSource>();
   retired_events.reset();
+  handed_over = false;
   stop_is_pending = false;
   loop_has_started = false;
 }
@@ -56,6 +60,10 @@ EventSource& events() {
 void switch_events(std::unique_ptr<EventSource> next) {
   retired_events = std::move(current_events);
   current_events = std::move(next);
+  handed_over = true;
+}
+bool events_handed_over() {
+  return handed_over;
 }
 
 void after_wait() {
@@ -64,7 +72,10 @@ void after_wait() {
     current_events->stop();
     throw StopRun{};
   }
-  if (quit_due()) {
+  // Headless, a quit signal (SIGTERM, SIGINT, SIGHUP, Ctrl+C) stops the run
+  // at its next wait as --max-ms does, through the normal shutdown; the
+  // window turns it into the close box's message instead.
+  if (quit_due() || (current_config.options.headless && quit_signalled())) {
     current_events->stopping_in_wait();
     throw StopRun{};
   }
@@ -110,6 +121,9 @@ bool run_failed() {
 bool open_with(std::unique_ptr<Backend> chosen, const RunConfig& config) {
   current_config = config;
   const Options& options = current_config.options;
+  // Headless runs stop on a quit signal too (see after_wait); from before
+  // any of their files is begun.
+  if (options.headless) install_quit_handlers();
   begin_run_state(options);
   reset_keyboard();
   start_script_keys(options.script);
@@ -130,7 +144,9 @@ bool open_with(std::unique_ptr<Backend> chosen, const RunConfig& config) {
     return false;
   }
   if (!current_backend->open(current_config)) {
-    // A recording that never started leaves no file behind.
+    // A recording that never started leaves no file behind. An output the
+    // backend could not make is refused as a demo is (exit 2).
+    refused = run_failure;
     reset_events();
     current_backend.reset();
     return false;

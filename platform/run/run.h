@@ -48,6 +48,9 @@ EventSource& events();
 // `next` takes the input over at once; the source that hands over stays
 // alive until the run ends, so that it can finish the call it is in.
 void switch_events(std::unique_ptr<EventSource> next);
+// True once the run's first source has handed over (a replay to the player
+// with --replay-then-play).
+bool events_handed_over();
 
 // The end of every wait: a stop pending, a quit, the screenshots due by the
 // game clock and --max-ms.

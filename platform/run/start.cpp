@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "platform/files/files.h"
 #include "platform/files/paths.h"
@@ -13,6 +15,7 @@
 #include "platform/run/process.h"
 #include "platform/run/run.h"
 #include "platform/run/run_config.h"
+#include "platform/run/terminal_text.h"
 #include "platform/settings/command_line.h"
 #include "platform/settings/config.h"
 
@@ -45,6 +48,29 @@ void print_file_places(const Options& options, const Places& places,
   std::printf("screenshots:      %s/\n", places.screenshot_folder.c_str());
 }
 
+// Every file the run reads or writes under its own name: an output on an
+// input's name would destroy the input, two outputs on one name lose one.
+bool names_are_distinct(const Options& options, const Places& places) {
+  std::vector<NamedFile> files = {
+      {"--script", options.script_file},
+      {"--replay", options.replay_file},
+      {"--config", options.config_file},
+      {"--trace", options.trace_file},
+      {"--audio-out", options.audio_out},
+      {"--record", options.record_file},
+      {"the high-score table", places.high_scores},
+  };
+  for (const Screenshot& shot : options.screenshots) files.push_back({"--screenshot", shot.file});
+  int second = 0;
+  const int first = find_file_named_twice(files, second);
+  if (first < 0) return true;
+  const auto& a = files[static_cast<size_t>(first)];
+  const auto& b = files[static_cast<size_t>(second)];
+  std::fprintf(stderr, "tidemarrow: %s and %s name one file (%s): each needs its own\n",
+               a.what.c_str(), b.what.c_str(), escaped(b.path).c_str());
+  return false;
+}
+
 // A file named on the command line is relative to where the game was started.
 void make_absolute(std::string& path, const std::string& base) {
   path = absolute_from(base, path);
@@ -54,6 +80,9 @@ void make_absolute(std::string& path, const std::string& base) {
 
 int start(int argc, char** argv, GameEntry game) {
   start_process(&argc, &argv);
+  // A closed descriptor 0, 1 or 2 would be taken by the first file the game
+  // opens, and the game's lines would land in it.
+  open_missing_standard_streams();
   RunConfig run;
   Options& options = run.options;
   const CommandLine parsed = parse_command_line(argc, argv, options);
@@ -63,14 +92,27 @@ int start(int argc, char** argv, GameEntry game) {
   const PlaceInputs inputs = current_place_inputs(options.data_dir);
   run.places = choose_places(inputs);
   const Places& places = run.places;
-  if (!options.data_dir.empty() &&
-      !std::filesystem::is_directory(path_from_utf8(places.data_folder))) {
-    std::fprintf(stderr, "tidemarrow: --data-dir: %s is not a folder (see --help)\n",
-                 options.data_dir.c_str());
-    return 2;
+  if (!options.data_dir.empty()) {
+    // A link loop, a name too long, a folder that may not be entered: one
+    // line, as for anything else that is not a folder.
+    std::error_code error;
+    if (!std::filesystem::is_directory(path_from_utf8(places.data_folder), error)) {
+      std::fprintf(stderr, "tidemarrow: --data-dir: %s is not a folder%s%s (see --help)\n",
+                   escaped(options.data_dir).c_str(), error ? ": " : "",
+                   error ? error.message().c_str() : "");
+      return 2;
+    }
+  }
+  for (const std::string& ignored : inputs.ignored) {
+    std::fprintf(stderr, "tidemarrow: %s is not an absolute path: it is ignored\n",
+                 escaped(ignored).c_str());
   }
   if (parsed == CommandLine::show_places) {
     print_file_places(options, places, inputs.working_dir);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+      std::fprintf(stderr, "tidemarrow: cannot write the version to the standard output\n");
+      return 2;
+    }
     return 0;
   }
 
@@ -84,6 +126,7 @@ int start(int argc, char** argv, GameEntry game) {
   make_absolute(options.config_file, started_in);
   make_absolute(options.script_file, started_in);
   for (Screenshot& shot : options.screenshots) make_absolute(shot.file, started_in);
+  if (!names_are_distinct(options, places)) return 2;
 
   // The settings file. The default one, when missing, is written once the
   // window is open: its first run.

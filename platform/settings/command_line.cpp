@@ -8,6 +8,7 @@
 
 #include "platform/files/files.h"
 #include "platform/run/script.h"
+#include "platform/run/terminal_text.h"
 #include "platform/settings/numbers.h"
 
 namespace platform {
@@ -226,7 +227,9 @@ const CommandLineOption* find_option(const std::string& arg) {
 }
 
 CommandLine refuse(const Refusal& refusal) {
-  std::fprintf(stderr, "tidemarrow: %s%s\n", refusal.message.c_str(),
+  // File names and words from the command line shown as they may be on a
+  // terminal.
+  std::fprintf(stderr, "tidemarrow: %s%s\n", escaped(refusal.message).c_str(),
                refusal.see_help ? " (see --help)" : "");
   return CommandLine::refused;
 }
@@ -253,6 +256,18 @@ std::string help_text() {
   return text;
 }
 
+namespace {
+
+// --help and --version: what went to the standard output reached it whole
+// (not a full disk, not a closed output); otherwise one line says so.
+bool standard_output_written(const char* what) {
+  if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return true;
+  std::fprintf(stderr, "tidemarrow: cannot write the %s to the standard output\n", what);
+  return false;
+}
+
+}  // namespace
+
 CommandLine parse_command_line(int argc, char** argv, Options& options) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -260,7 +275,7 @@ CommandLine parse_command_line(int argc, char** argv, Options& options) {
     if (!option) return refuse(bad("unknown option '" + arg + "'"));
     if (!option->take) {
       std::fputs(help_text().c_str(), stdout);
-      return CommandLine::answered;
+      return standard_output_written("help") ? CommandLine::answered : CommandLine::refused;
     }
     // The value is the next word, whatever it looks like; at the end of the
     // line the option gets none and says what it needs.
@@ -290,6 +305,7 @@ CommandLine parse_command_line(int argc, char** argv, Options& options) {
   }
   if (options.show_version) {
     std::printf("tidemarrow %s\n", TM_VERSION);
+    if (!standard_output_written("version")) return CommandLine::refused;
     return options.verbose ? CommandLine::show_places : CommandLine::answered;
   }
   return CommandLine::run;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <tuple>
 
@@ -116,7 +117,18 @@ Settings parse_settings(const std::string& file, const std::string& text,
   Settings out;
   int key_line[game_key_count] = {};
   int volume_line[2] = {};
-  std::istringstream in(text);
+  // Lines end in LF, CRLF or CR alone (editors of every system), and a
+  // byte-order mark before the first line (Notepad's) is no part of it.
+  std::string lines = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? text.substr(3) : text;
+  for (size_t at = 0; (at = lines.find('\r', at)) != std::string::npos; ++at) {
+    if (at + 1 < lines.size() && lines[at + 1] == '\n') {
+      lines.erase(at, 1);
+    } else {
+      lines[at] = '\n';
+    }
+  }
+  std::map<std::string, int> first_line;  // of each setting given
+  std::istringstream in(lines);
   std::string line;
   int number = 0;
   while (std::getline(in, line)) {
@@ -127,6 +139,12 @@ Settings parse_settings(const std::string& file, const std::string& text,
     if (const auto hash = line.find('#'); hash != std::string::npos) line.erase(hash);
     line = trim(line);
     if (line.empty()) continue;
+    // A NUL would cut the value short where it is read as C text: the whole
+    // line is refused instead.
+    if (line.find('\0') != std::string::npos) {
+      report("a NUL byte in '" + line + "'; the line is ignored");
+      continue;
+    }
     const auto equals = line.find('=');
     if (equals == std::string::npos) {
       report("expected 'setting = value', got '" + line + "'");
@@ -141,6 +159,11 @@ Settings parse_settings(const std::string& file, const std::string& text,
     if (value.empty()) {
       report(name + " has no value; using the default");
       continue;
+    }
+    if (const auto [at, first] = first_line.emplace(name, number); !first && at->second > 0) {
+      report(name + " is set again (first on line " + std::to_string(at->second) +
+             "); the last one applies");
+      at->second = 0;  // said once
     }
     if (name == "scale") {
       if (!parse_int(value, 0, 16, out.scale))
@@ -315,8 +338,8 @@ bool write_default_settings(const std::string& path) {
   std::string error;
   if (!make_folder(file.parent_path().string()) ||
       !replace_file(path, default_settings_text(), error)) {
-    std::fprintf(stderr, "tidemarrow: cannot write the default settings to %s%s%s\n", path.c_str(),
-                 error.empty() ? "" : ": ", error.c_str());
+    std::fprintf(stderr, "tidemarrow: cannot write the default settings to %s%s%s\n",
+                 escaped(path).c_str(), error.empty() ? "" : ": ", error.c_str());
     return false;
   }
   return true;
@@ -326,12 +349,13 @@ Settings load_settings(const std::string& path, bool write_if_missing) {
   std::string text;
   const ReadStatus read = read_file(path, kMaxFileBytes, text);
   if (read == ReadStatus::not_regular) {
-    std::fprintf(stderr, "tidemarrow: %s: not a settings file; using the defaults\n", path.c_str());
+    std::fprintf(stderr, "tidemarrow: %s: not a settings file; using the defaults\n",
+                 escaped(path).c_str());
     return Settings();
   }
   if (read == ReadStatus::too_large) {
     std::fprintf(stderr, "tidemarrow: %s: too large for a settings file; using the defaults\n",
-                 path.c_str());
+                 escaped(path).c_str());
     return Settings();
   }
   if (read == ReadStatus::missing && write_if_missing) {
@@ -340,7 +364,7 @@ Settings load_settings(const std::string& path, bool write_if_missing) {
   }
   if (read != ReadStatus::ok) {
     std::fprintf(stderr, "tidemarrow: %s: cannot read the settings (%s); using the defaults\n",
-                 path.c_str(), describe(read));
+                 escaped(path).c_str(), describe(read));
     return Settings();
   }
   std::vector<std::string> problems;

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/files/files.h"
+#include "platform/run/terminal_text.h"
 #include "platform/settings/keys.h"
 
 namespace platform {
@@ -53,11 +54,8 @@ constexpr int kMaxMappingLines = 5000;
 
 std::string read_gamepad_mappings(const std::string& file) {
   std::string text;
-  std::FILE* in = open_game_file(file.c_str(), "rb");
-  if (!in) return text;
-  text.resize(kMaxMappingBytes + 1);
-  text.resize(std::fread(text.data(), 1, text.size(), in));
-  std::fclose(in);
+  const ReadStatus status = read_file_start(file, kMaxMappingBytes + 1, text);
+  if (status != ReadStatus::ok && status != ReadStatus::too_large) return std::string();
   bool capped = text.size() > kMaxMappingBytes;
   if (capped) text.resize(text.rfind('\n', kMaxMappingBytes) + 1);  // npos + 1 == 0
   int lines = 0;
@@ -72,7 +70,7 @@ std::string read_gamepad_mappings(const std::string& file) {
     std::fprintf(stderr,
                  "tidemarrow: %s: only the first %d lines (1 MiB at most) of gamepad mappings "
                  "are read\n",
-                 file.c_str(), kMaxMappingLines);
+                 escaped(file).c_str(), kMaxMappingLines);
   }
   return text;
 }

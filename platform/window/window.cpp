@@ -32,9 +32,11 @@
 #include "platform/run/backend.h"
 #include "platform/run/messages.h"
 #include "platform/run/run_config.h"
+#include "platform/run/signals.h"
 #include "platform/settings/config.h"
 #include "platform/settings/settings_writer.h"
 #include "platform/window/audio_device.h"
+#include "platform/window/display_watch.h"
 #include "platform/window/gamepad.h"
 #include "platform/window/help_panel.h"
 #include "platform/window/hot_keys.h"
@@ -46,7 +48,6 @@
 #include "platform/window/pointer.h"
 #include "platform/window/scaler.h"
 #include "platform/window/sdl_owners.h"
-#include "platform/window/signals.h"
 
 namespace platform {
 namespace {
@@ -79,6 +80,10 @@ class WindowBackend final : public Backend {
     if (sdl_up_) close();
   }
 
+  static constexpr const char* kNoDisplay =
+      "tidemarrow: cannot open a window: no display (neither DISPLAY nor WAYLAND_DISPLAY is "
+      "set). Try --headless.\n";
+
   bool open(const RunConfig& config) override {
     const Options& options = config.options;
     const Settings& settings = config.settings;
@@ -92,6 +97,10 @@ class WindowBackend final : public Backend {
     // The frame is converted and scaled here in one pass; presenting it
     // through a GL texture only costs more, above all on software GL.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!display_named()) {
+      std::fprintf(stderr, "%s", kNoDisplay);
+      return false;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
       std::fprintf(stderr,
                    "tidemarrow: cannot open a window (%s); is a display attached? "
@@ -107,12 +116,11 @@ class WindowBackend final : public Backend {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && !(asked && *asked) &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-      std::fprintf(stderr,
-                   "tidemarrow: cannot open a window: no display (neither DISPLAY nor "
-                   "WAYLAND_DISPLAY is set). Try --headless.\n");
+      std::fprintf(stderr, "%s", kNoDisplay);
       close();
       return false;
     }
+    stop_when_display_lost();
     install_quit_handlers();
     if (options.scale > 0) {
       scale_ = largest_fitting_scale(options.scale);

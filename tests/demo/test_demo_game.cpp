@@ -131,6 +131,31 @@ TEST_F(DemoGame, AReplayStartsFromTheRecordedHighScoresAndLeavesTheFileAlone) {
   EXPECT_EQ(read("highscores.dat"), "999\n5\n");
 }
 
+TEST_F(DemoGame, AfterTheHandOverThePlayersOwnGameIsSaved) {
+  // The game that loses level 1, straight through: the table it saves.
+  const std::string lose = flow::read_file(fs::path(TM_SOURCE_DIR) / "demos/lose_level_1.script");
+  const std::string seed = seed_of(lose);
+  const std::string script = write("lose.txt", lose);
+  write("highscores.dat", "300\n200\n100\n");
+  ASSERT_EQ(run({"--seed", seed, "--script", script}).exit_code, 0);
+  const std::string saved = read("highscores.dat");
+  ASSERT_NE(saved, "300\n200\n100\n");
+
+  // Its first 300 passes recorded, then replayed and handed over: the player
+  // finishes the same game (its last keys are by the game clock), and it is
+  // saved as if played straight through.
+  write("highscores.dat", "300\n200\n100\n");
+  ASSERT_EQ(
+      run({"--seed", seed, "--script", script, "--max-frames", "300", "--record", path("a.demo")})
+          .exit_code,
+      0);
+  ASSERT_EQ(read("highscores.dat"), "300\n200\n100\n");
+  const std::string rest = write("rest.txt", lose.substr(lose.find("39715ms")));
+  const auto played = run({"--replay", path("a.demo"), "--replay-then-play", "--script", rest});
+  ASSERT_EQ(played.exit_code, 0) << played.errors;
+  EXPECT_EQ(read("highscores.dat"), saved);
+}
+
 TEST_F(DemoGame, OtherPicturesWarnAndTheReplayGoesOn) {
   const std::string script = write("keys.txt", kPlay);
   ASSERT_EQ(run({"--seed", "3", "--script", script, "--max-frames", "60", "--record",

@@ -35,6 +35,8 @@ namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
 const char* const kBystander = "bystander.txt";
+// The keys of go.txt, laid in every row's folder.
+const char* const kGoKeys = "f1 down SPACE\nf2 up SPACE\nf5 down X\n";
 const char* const kBystanderText = "a file of the player's that no run may touch\n";
 
 using tm_test::Outcome;
@@ -48,6 +50,8 @@ struct RunSetup {
   bool no_display = false;              // DISPLAY, WAYLAND_DISPLAY and SDL_VIDEODRIVER unset
   uid_t run_as = 0;                     // 0: as the test runs
   gid_t run_as_group = 0;
+  std::string redirect =
+      "";  // shell redirections of the game's own descriptors (">/dev/full", "2>&-")
 };
 
 // Runs the built game in `dir` with its own environment, killing it after
@@ -58,6 +62,13 @@ Outcome run_game(const fs::path& dir, const RunSetup& setup,
   game.program = fs::path(TM_BUILD_DIR) / "tidemarrow";
   game.args = {"--data-dir", setup.data_dir};
   game.args.insert(game.args.end(), setup.args.begin(), setup.args.end());
+  if (!setup.redirect.empty()) {
+    // Through the shell, which sets the game's descriptors up and then
+    // becomes the game.
+    game.args.insert(game.args.begin(),
+                     {"-c", "exec \"$0\" \"$@\" " + setup.redirect, game.program.string()});
+    game.program = "/bin/sh";
+  }
   game.cwd = dir;
   game.inherit_env = false;
   game.env = {"HOME=" + dir.string(), "XDG_DATA_HOME=" + dir.string(),
@@ -185,6 +196,10 @@ std::string unchanged(const fs::path& file, const std::string& bytes) {
   return flow::read_file(file) == bytes ? "" : file.filename().string() + " changed";
 }
 
+std::string same_as_demo(const fs::path& file, const char* demo) {
+  return unchanged(file, flow::read_file(fs::path(TM_SOURCE_DIR "/demos") / demo));
+}
+
 const Case kCases[] = {
     // Scripts and demos are read only as bounded regular files.
     {"script_from_a_pipe",
@@ -269,35 +284,41 @@ const Case kCases[] = {
      },
      0, "tidemarrow: the demo's own seed and keys are used; --seed and --script are ignored\n"},
     // Outputs that cannot be written whole: one line, exit 2.
-    {"trace_into_a_full_disk",
+    // A device is never written in place: the trace and the sound, as
+    // everything the game writes, go to a fresh file renamed into place.
+    {"trace_into_a_device",
      [](const fs::path&) {
        return short_run({"--trace", "/dev/full"});
      },
-     2, "tidemarrow: cannot write the whole trace to /dev/full\n"},
-    {"sound_into_a_full_disk",
+     2, "tidemarrow: cannot write the trace /dev/full: not a regular file\n"},
+    {"sound_into_a_device",
      [](const fs::path&) {
        return short_run({"--audio-out", "/dev/full"});
      },
-     2, "tidemarrow: cannot write the whole sound to /dev/full\n"},
+     2, "tidemarrow: cannot write the sound /dev/full: not a regular file\n"},
     {"screenshot_into_a_device",
      [](const fs::path&) {
        return short_run({"--screenshot", "5:/dev/full"});
      },
      2, "tidemarrow: screenshot /dev/full: not a regular file\n"},
-    {"trace_cut_by_a_file_size_limit",
-     [](const fs::path&) {
+    {"trace_cut_by_a_file_size_limit_keeps_the_old_trace",
+     [](const fs::path& d) {
+       write(d / "trace.jsonl", "the old trace\n");
        RunSetup s = short_run({"--trace", "trace.jsonl"});
        s.file_size_limit = 4096;
        return s;
      },
-     2, "tidemarrow: cannot write the whole trace to DIR/trace.jsonl\n"},
-    {"sound_cut_by_a_file_size_limit",
-     [](const fs::path&) {
+     2, "tidemarrow: cannot write the whole trace to DIR/trace.jsonl\n",
+     [](const fs::path& d) { return unchanged(d / "trace.jsonl", "the old trace\n"); }},
+    {"sound_cut_by_a_file_size_limit_keeps_the_old_sound",
+     [](const fs::path& d) {
+       write(d / "sound.wav", "the old sound\n");
        RunSetup s = short_run({"--audio-out", "sound.wav"});
        s.file_size_limit = 4096;
        return s;
      },
-     2, "tidemarrow: cannot write the whole sound to DIR/sound.wav\n"},
+     2, "tidemarrow: cannot write the whole sound to DIR/sound.wav\n",
+     [](const fs::path& d) { return unchanged(d / "sound.wav", "the old sound\n"); }},
     {"demo_cut_by_a_file_size_limit_keeps_the_old_demo",
      [](const fs::path& d) {
        write(d / "a.demo", "the old demo\n");
@@ -313,7 +334,9 @@ const Case kCases[] = {
        write(d / "a.demo", "the old demo\n");
        return short_run({"--record", "a.demo", "--trace", "no/such/folder/trace.jsonl"});
      },
-     2, "tidemarrow: cannot write the trace DIR/no/such/folder/trace.jsonl\n",
+     2,
+     "tidemarrow: cannot write the trace DIR/no/such/folder/trace.jsonl: No such file or "
+     "directory\n",
      [](const fs::path& d) {
        std::string problem = unchanged(d / "a.demo", "the old demo\n");
        for (const auto& entry : fs::directory_iterator(d))
@@ -321,6 +344,127 @@ const Case kCases[] = {
            problem += " a temporary file was left: " + entry.path().string();
        return problem;
      }},
+    // One name for two files: an output over an input would destroy it, two
+    // outputs on one name would lose one. Refused before anything is
+    // written, however the name is spelt.
+    {"trace_over_the_demo_replayed",
+     [](const fs::path& d) {
+       fs::copy_file(TM_SOURCE_DIR "/demos/quit_with_escape.demo", d / "my.demo");
+       return RunSetup{{"--headless", "--replay", "my.demo", "--trace", "my.demo"}};
+     },
+     2, "tidemarrow: --replay and --trace name one file (DIR/my.demo): each needs its own\n",
+     [](const fs::path& d) { return same_as_demo(d / "my.demo", "quit_with_escape.demo"); }},
+    {"sound_over_the_script",
+     [](const fs::path&) {
+       return short_run({"--audio-out", "go.txt"});
+     },
+     2, "tidemarrow: --script and --audio-out name one file (DIR/go.txt): each needs its own\n",
+     [](const fs::path& d) { return unchanged(d / "go.txt", kGoKeys); }},
+    {"trace_and_sound_on_one_name_by_two_spellings",
+     [](const fs::path& d) {
+       fs::create_directory(d / "sub");
+       return short_run({"--trace", "out.bin", "--audio-out", "sub/../out.bin"});
+     },
+     2, "tidemarrow: --trace and --audio-out name one file (DIR/out.bin): each needs its own\n",
+     [](const fs::path& d) { return fs::exists(d / "out.bin") ? "out.bin was written" : ""; }},
+    {"trace_and_demo_on_one_name_through_a_linked_folder",
+     [](const fs::path& d) {
+       fs::create_directory(d / "real");
+       fs::create_directory_symlink("real", d / "alias");
+       return short_run({"--trace", "real/x", "--record", "alias/x"});
+     },
+     2, "tidemarrow: --trace and --record name one file (DIR/alias/x): each needs its own\n",
+     [](const fs::path& d) { return fs::exists(d / "real/x") ? "real/x was written" : ""; }},
+    {"trace_through_a_link_to_the_script",
+     [](const fs::path& d) {
+       fs::create_symlink("go.txt", d / "link.jsonl");
+       return short_run({"--trace", "link.jsonl"});
+     },
+     2, "tidemarrow: --script and --trace name one file (DIR/link.jsonl): each needs its own\n",
+     [](const fs::path& d) { return unchanged(d / "go.txt", kGoKeys); }},
+    {"trace_over_the_high_score_table",
+     [](const fs::path& d) {
+       fs::create_directory(d / "tidemarrow");
+       write(d / "tidemarrow/highscores.dat", "9\n8\n7\n6\n5\n");
+       return short_run({"--trace", "tidemarrow/highscores.dat"});
+     },
+     2,
+     "tidemarrow: --trace and the high-score table name one file (DIR/tidemarrow/highscores.dat): "
+     "each needs its own\n",
+     [](const fs::path& d) {
+       return unchanged(d / "tidemarrow/highscores.dat", "9\n8\n7\n6\n5\n");
+     }},
+    // A link planted under the trace's name is replaced, never written
+    // through: the file it names keeps its bytes.
+    {"trace_named_by_a_planted_link",
+     [](const fs::path& d) {
+       fs::create_symlink(kBystander, d / "planted.jsonl");
+       return short_run({"--trace", "planted.jsonl"});
+     },
+     0, "",
+     [](const fs::path& d) {
+       return fs::is_symlink(d / "planted.jsonl") ? "the link is still there" : "";
+     }},
+    // A temporary of the game's own naming left by a killed run is removed
+    // when the file is next written; one held by a running game stays.
+    {"stale_temporaries_are_removed",
+     [](const fs::path& d) {
+       write(d / "keep.demo.tmp.Ab12Cd", "left by a killed game");
+       write(d / "keep.demo.tmp.not-ours", "someone else's");
+       return short_run({"--record", "keep.demo", "--trace", "t.jsonl"});
+     },
+     0, "",
+     [](const fs::path& d) {
+       std::string problem;
+       if (fs::exists(d / "keep.demo.tmp.Ab12Cd")) problem += "the stale temporary is left; ";
+       if (!fs::exists(d / "keep.demo.tmp.not-ours")) problem += "another name was removed; ";
+       if (!fs::exists(d / "keep.demo")) problem += "no demo; ";
+       return problem;
+     }},
+    // --data-dir that cannot be looked at: one line, exit 2, never an abort.
+    {"data_dir_a_link_loop",
+     [](const fs::path& d) {
+       fs::create_symlink("loop", d / "loop");
+       RunSetup s = short_run({});
+       s.data_dir = (d / "loop").string();
+       return s;
+     },
+     2, "is not a folder: Too many levels of symbolic links (see --help)\n"},
+    {"data_dir_longer_than_a_path_may_be",
+     [](const fs::path& d) {
+       RunSetup s = short_run({});
+       s.data_dir = (d / std::string(5000, 'x')).string();
+       return s;
+     },
+     2, "is not a folder: File name too long (see --help)\n"},
+    // Names with control characters are shown escaped, C1 controls and
+    // right-to-left overrides included.
+    {"a_file_name_with_control_characters",
+     [](const fs::path&) {
+       return short_run({"--script", "a\x1b[2J\nb\xc2\x9b\xe2\x80\xaetxt"});
+     },
+     2,
+     "tidemarrow: a\\x1b[2J\\x0ab\\xc2\\x9b\\xe2\\x80\\xaetxt: cannot read the script (no such "
+     "file)\n"},
+    // A replay leaves the table alone, even a missing one.
+    {"a_replay_makes_no_table",
+     [](const fs::path&) {
+       return RunSetup{{"--headless", "--replay", TM_SOURCE_DIR "/demos/quit_with_escape.demo"}};
+     },
+     0, "",
+     [](const fs::path& d) {
+       return fs::exists(d / "tidemarrow/highscores.dat") ? "highscores.dat was made" : "";
+     }},
+    {"help_into_a_full_disk",
+     [](const fs::path&) {
+       return RunSetup{{"--help"}, TM_BUILD_DIR, 0, false, 0, 0, ">/dev/full"};
+     },
+     2, "tidemarrow: cannot write the help to the standard output\n"},
+    {"version_into_a_full_disk",
+     [](const fs::path&) {
+       return RunSetup{{"--version"}, TM_BUILD_DIR, 0, false, 0, 0, ">/dev/full"};
+     },
+     2, "tidemarrow: cannot write the version to the standard output\n"},
     // Files from common tools, and a data folder missing half its data: the
     // game plays on and says so once.
     {"a_16_bit_stereo_48_kHz_wave",
@@ -393,7 +537,7 @@ TEST_P(Hostile, RefusedWithOneLine) {
   flow::TempDir dir;
   ::chmod(dir.path().c_str(), 0777);
   write(dir.path() / kBystander, kBystanderText);
-  write(dir.path() / "go.txt", "f1 down SPACE\nf2 up SPACE\nf5 down X\n");
+  write(dir.path() / "go.txt", kGoKeys);
   const RunSetup setup = c.prepare(dir.path());
   const Outcome out = run_game(dir.path(), setup);
   ASSERT_FALSE(out.hung) << "still running after two minutes; stderr:\n" << out.errors;
@@ -456,5 +600,174 @@ TEST(HostileLink, APlantedLinkNeverRedirectsTheSave) {
   const std::string table = flow::read_file(shared / "tidemarrow" / "highscores.dat");
   EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 5) << "the table was not saved";
 }
+
+// --- Closed descriptors ------------------------------------------------------------------
+
+// The game started with some of descriptors 0 to 2 closed: its lines must
+// not land in the files it writes. A 16-bit wave makes it say one line once
+// the trace and the demo are open.
+struct ClosedCase {
+  const char* name;
+  const char* redirect;
+};
+
+class ClosedDescriptors : public ::testing::TestWithParam<ClosedCase> {};
+
+TEST_P(ClosedDescriptors, TheGamesLinesNeverLandInItsFiles) {
+  flow::TempDir dir;
+  write(dir.path() / "go.txt", kGoKeys);
+  RunSetup setup = with_data_copy(dir.path(), {"--trace", "t.jsonl", "--record", "r.demo"});
+  const std::string samples(4800 * 4, '\x40');
+  write(dir.path() / "data" / data_files::path(data_files::sp066),
+        "RIFF" + le(36 + static_cast<uint32_t>(samples.size()), 4) + "WAVEfmt " + le(16, 4) +
+            le(1, 2) + le(2, 2) + le(48000, 4) + le(192000, 4) + le(4, 2) + le(16, 2) + "data" +
+            le(static_cast<uint32_t>(samples.size()), 4) + samples);
+  setup.redirect = GetParam().redirect;
+  const Outcome out = run_game(dir.path(), setup);
+  ASSERT_FALSE(out.hung);
+  EXPECT_EQ(out.exit_code, 0) << out.errors;
+  const auto lines = flow::read_lines(dir.path() / "t.jsonl");
+  EXPECT_EQ(lines.size(), 30u);
+  for (const std::string& line : lines) EXPECT_EQ(line.rfind("{\"frame\":", 0), 0u) << line;
+  // The demo is whole: it replays to the same trace.
+  RunSetup replay;
+  replay.args = {"--headless", "--replay", "r.demo", "--trace", "u.jsonl"};
+  replay.data_dir = setup.data_dir;
+  const Outcome again = run_game(dir.path(), replay);
+  EXPECT_EQ(again.exit_code, 0) << again.errors;
+  EXPECT_TRUE(flow::read_file(dir.path() / "u.jsonl") == flow::read_file(dir.path() / "t.jsonl"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClosedDescriptors,
+                         ::testing::Values(ClosedCase{"error_output_closed", "2>&-"},
+                                           ClosedCase{"both_outputs_closed", ">&- 2>&-"},
+                                           ClosedCase{"all_three_closed", "<&- >&- 2>&-"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Signals in headless runs -------------------------------------------------------------
+
+// A recording headless run asked to quit by a signal stops at its next wait
+// through the normal shutdown, as the window does: exit 0, the demo whole up
+// to there (it replays), no temporary left beside it.
+struct SignalCase {
+  const char* name;
+  const char* signal;
+};
+
+class HeadlessSignals : public ::testing::TestWithParam<SignalCase> {};
+
+TEST_P(HeadlessSignals, StopTheRunThroughItsShutdown) {
+  flow::TempDir dir;
+  write(dir.path() / "go.txt", kGoKeys);
+  tm_test::Launch shell;
+  shell.program = "/bin/sh";
+  shell.args = {"-c",
+                // Once the recording has begun (the handlers are in place by then).
+                std::string("\"$0\" \"$@\" & game=$!; "
+                            "while ! ls keep.demo.tmp.* >/dev/null 2>&1; do sleep 0.1; done; "
+                            "sleep 0.5; kill -") +
+                    GetParam().signal + " $game; wait $game; echo \"exit $?\"",
+                (fs::path(TM_BUILD_DIR) / "tidemarrow").string(), "--data-dir", TM_BUILD_DIR,
+                "--headless", "--seed", "1", "--script", "go.txt", "--max-ms", "4000000000",
+                "--record", "keep.demo"};
+  shell.cwd = dir.path();
+  shell.env = {"HOME=" + dir.path().string(), "XDG_DATA_HOME=" + dir.path().string(),
+               "SDL_VIDEODRIVER=dummy"};
+  shell.limit = std::chrono::seconds(60);
+  const Outcome out = tm_test::launch(shell);
+  ASSERT_FALSE(out.hung) << "the game did not stop";
+  EXPECT_EQ(out.out, "exit 0\n") << out.errors;
+  for (const auto& entry : fs::directory_iterator(dir.path()))
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos)
+        << "left: " << entry.path();
+  RunSetup replay;
+  replay.args = {"--headless", "--replay", "keep.demo", "--max-frames", "50"};
+  const Outcome again = run_game(dir.path(), replay);
+  EXPECT_EQ(again.exit_code, 0) << again.errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HeadlessSignals,
+                         ::testing::Values(SignalCase{"term", "TERM"}, SignalCase{"int", "INT"},
+                                           SignalCase{"hup", "HUP"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Tables and folders the player may not read -------------------------------------------
+
+// Run as `nobody`: a table it cannot read is never replaced (its scores
+// would be lost); a data folder it may not enter is refused in one line.
+struct UnreadableCase {
+  const char* name;
+  std::function<RunSetup(const fs::path& dir)> prepare;
+  int exit_code;
+  const char* line;
+  std::function<std::string(const fs::path& dir)> check;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
+const char* const kTable = "100\n90\n80\n70\n60\n";
+
+RunSetup lose_a_game() {
+  RunSetup s;
+  s.args = {"--headless", "--seed", "5", "--script", "lose.txt", "--max-ms", "600000"};
+  return s;
+}
+
+const UnreadableCase kUnreadable[] = {
+    {"a_table_of_mode_000",
+     [](const fs::path& d) {
+       write(d / "tidemarrow/highscores.dat", kTable);
+       ::chmod((d / "tidemarrow/highscores.dat").c_str(), 0);
+       return lose_a_game();
+     },
+     0,
+     "tidemarrow: cannot read the high scores in DIR/tidemarrow/highscores.dat (Permission "
+     "denied): this run's scores will not be saved over them\n",
+     [](const fs::path& d) { return unchanged(d / "tidemarrow/highscores.dat", kTable); }},
+    {"data_dir_under_a_folder_of_mode_700",
+     [](const fs::path& d) {
+       fs::create_directories(d / "private/data");
+       ::chown((d / "private").c_str(), 0, 0);
+       ::chmod((d / "private").c_str(), 0700);
+       RunSetup s = lose_a_game();
+       s.data_dir = (d / "private/data").string();
+       return s;
+     },
+     2, "is not a folder: Permission denied (see --help)\n", nullptr},
+};
+
+class Unreadable : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(Unreadable, NeverReplacedAndSaidInOneLine) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the game as another user";
+  const passwd* nobody = ::getpwnam("nobody");
+  if (!nobody) GTEST_SKIP() << "no user 'nobody' to run the game as";
+  const UnreadableCase& c = GetParam();
+  flow::TempDir dir;
+  ::chmod(dir.path().c_str(), 0777);
+  fs::create_directory(dir.path() / "tidemarrow");
+  ::chmod((dir.path() / "tidemarrow").c_str(), 0777);
+  fs::copy_file(TM_SOURCE_DIR "/demos/lose_level_1.script", dir.path() / "lose.txt");
+  ::chmod((dir.path() / "lose.txt").c_str(), 0644);
+  RunSetup setup = c.prepare(dir.path());
+  setup.run_as = nobody->pw_uid;
+  setup.run_as_group = nobody->pw_gid;
+  const Outcome out = run_game(dir.path(), setup);
+  ASSERT_FALSE(out.hung) << out.errors;
+  EXPECT_EQ(out.exit_code, c.exit_code) << out.errors;
+  std::string line = c.line;
+  if (const size_t at = line.find("DIR"); at != std::string::npos)
+    line.replace(at, 3, dir.path().string());
+  EXPECT_NE(out.errors.find(line), std::string::npos) << "want: " << line << "got:\n" << out.errors;
+  EXPECT_EQ(std::count(out.errors.begin(), out.errors.end(), '\n'), 1) << out.errors;
+  if (c.check) {
+    EXPECT_EQ(c.check(dir.path()), "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Unreadable, ::testing::ValuesIn(kUnreadable),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

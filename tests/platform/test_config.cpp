@@ -39,7 +39,7 @@ void expect_same(const Settings& got, const Settings& want) {
 
 struct ParseCase {
   const char* name;
-  const char* text;
+  std::string text;
   std::function<void(Settings&)> change;  // from the defaults
   std::vector<const char*> problems;      // each expected in its message, in order
 };
@@ -78,13 +78,34 @@ INSTANTIATE_TEST_SUITE_P(
                     s.pause_on_focus_loss = false;
                   },
                   {}},
-        ParseCase{
-            "later_line_wins", "scale = 2\nscale = 4\n", [](Settings& s) { s.scale = 4; }, {}},
+        ParseCase{"a_setting_given_again_is_said_once_and_the_last_wins",
+                  "scale = 2\nscale = 4\nvolume = 5\nscale = 3\n",
+                  [](Settings& s) {
+                    s.scale = 3;
+                    s.volume = 5;
+                  },
+                  {"my.conf:2: scale is set again (first on line 1); the last one applies"}},
+        ParseCase{"a_byte_order_mark_is_skipped",
+                  "\xEF\xBB\xBFscale = 2\n",
+                  [](Settings& s) { s.scale = 2; },
+                  {}},
+        ParseCase{"lines_ended_by_cr_alone",
+                  "scale = 2\rvolume = 30\r\rmute = yes",
+                  [](Settings& s) {
+                    s.scale = 2;
+                    s.volume = 30;
+                    s.mute = true;
+                  },
+                  {}},
+        ParseCase{"a_nul_byte_refuses_the_line_whatever_the_setting",
+                  std::string("key_fire = Up\0junk\nvolume = 3\0\nscale = 2\n", 41),
+                  [](Settings& s) { s.scale = 2; },
+                  {"my.conf:1: a NUL byte", "my.conf:2: a NUL byte"}},
         ParseCase{"numbers_out_of_range",
                   "scale = 17\nvolume = 101\nvolume = -5\n",
                   nullptr,
                   {"my.conf:1: scale must be 0-16", "my.conf:2: volume must be 0-100",
-                   "my.conf:3: volume must be 0-100"}},
+                   "my.conf:3: volume is set again", "my.conf:3: volume must be 0-100"}},
         ParseCase{"not_a_number_or_boolean",
                   "volume = loud\nmute = maybe\nscale = 2\n",
                   [](Settings& s) { s.scale = 2; },

@@ -190,7 +190,11 @@ INSTANTIATE_TEST_SUITE_P(
                               "home/.config/tidemarrow"},
                       XdgCase{"relative_is_ignored", "data", "config", "/home",
                               "home/.local/share/tidemarrow", "home/.config/tidemarrow"},
-                      XdgCase{"no_home_at_all_stays_in_working_dir", "", "", "", "cwd", "cwd"}),
+                      XdgCase{"no_home_at_all_stays_in_working_dir", "", "", "", "cwd", "cwd"},
+                      // Relative, it would name another folder once the game
+                      // enters its data folder: ignored as a relative XDG
+                      // variable is.
+                      XdgCase{"relative_home_is_ignored", "", "", "relhome", "cwd", "cwd"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Windows: %APPDATA% wins over the XDG folders and the home folder; settings,

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "game/high_scores.h"
-#include "platform/window/signals.h"
+#include "platform/run/signals.h"
 #include "platform_util.h"
 
 namespace {

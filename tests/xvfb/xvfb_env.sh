@@ -86,13 +86,18 @@ tick_ms() {
   t=${t##*/tick-}
   echo $((10#${t%.png}))
 }
-# Whole passes in a trace so far.
-passes_in() { local n; n=$(wc -l <"$1" 2>/dev/null) || n=0; echo "${n:-0}"; }
+# Whole passes in a trace so far: while the run goes on, the trace grows in
+# its temporary (NAME.tmp.XXXXXX) and takes its name when the run ends.
+passes_in() {
+  local n
+  n=$(cat "$1" "$1".tmp.* 2>/dev/null | wc -l) || n=0
+  echo "${n:-0}"
+}
 # What the game had done by now: for a failure's message.
 describe_progress() {
   local dir=$1 trace
   echo "  game clock: $(tick_ms "$dir") ms by its last tick"
-  for trace in "$dir"/*.jsonl; do
+  for trace in "$dir"/*.jsonl "$dir"/*.jsonl.tmp.*; do
     [ -e "$trace" ] || continue
     echo "  $(basename "$trace"): $(passes_in "$trace") passes written," \
       "the last: $(tail -n1 "$trace" | cut -c1-100)"

@@ -1,5 +1,6 @@
 // The game's files on POSIX systems: only regular files are read, and a file
 // the game writes is replaced whole through a temporary file beside it.
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -112,11 +113,36 @@ int lock_folder(const std::string& folder, std::string& error) {
   }
 }
 
+// Removes the temporaries a killed game left beside `path`
+// ("<name>.tmp.XXXXXX"). A game writing one holds a lock on it for as long
+// as it writes, so one that can be locked is nobody's: only those go.
+void remove_stale_temporaries(const std::string& path) {
+  const std::filesystem::path target(path);
+  const std::string prefix = target.filename().string() + ".tmp.";
+  const std::string folder = folder_of(path);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const std::string stale = folder + "/" + name;
+    const int fd = ::open(stale.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat info;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+      ::unlink(stale.c_str());
+    ::close(fd);
+  }
+  ::closedir(dir);
+}
+
 // Creates the temporary file the new contents are written to: created
 // exclusively and never through a link, so that nothing planted under its
 // name in a shared folder is opened. Under the lock, a temporary left by a
 // killed game is removed first (it is nobody else's) and the usual name is
-// taken when it can be; otherwise, and when not `locked`, a random one is.
+// taken when it can be; otherwise, and when not `locked`, a random one is,
+// locked for as long as it is written (see remove_stale_temporaries).
 int create_temporary(const std::string& path, std::string& temporary, bool locked) {
   int fd = -1;
   if (locked) {
@@ -129,7 +155,10 @@ int create_temporary(const std::string& path, std::string& temporary, bool locke
   }
   std::string name = path + ".tmp.XXXXXX";
   fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd >= 0) temporary = name;
+  if (fd >= 0) {
+    temporary = name;
+    ::flock(fd, LOCK_EX | LOCK_NB);
+  }
   return fd;
 }
 
@@ -220,7 +249,15 @@ bool update_file(const std::string& path, std::size_t max_bytes,
     mode = info.st_mode & 07777;
   }
   std::string current;
-  if (max_bytes > 0 && read_file(path, max_bytes, current) != ReadStatus::ok) current.clear();
+  const ReadStatus read = max_bytes > 0 ? read_file(path, max_bytes, current) : ReadStatus::ok;
+  if (read == ReadStatus::error) {
+    // A file there that cannot be read (no permission, a bad disk) is never
+    // replaced by one made without it.
+    error = std::string(std::strerror(errno)) + ": it cannot be read, so it is left as it is";
+    if (lock >= 0) ::close(lock);
+    return false;
+  }
+  if (read != ReadStatus::ok) current.clear();
   const std::string contents = update(current);
   std::string temporary;
   const int fd = create_temporary(path, temporary, lock != -2);
@@ -261,6 +298,7 @@ bool begin_file(const std::string& path, NewFile& out, std::string& error) {
     error = "not a regular file";
     return false;
   }
+  remove_stale_temporaries(path);
   std::string temporary;
   const int fd = create_temporary(path, temporary, false);
   if (fd < 0) {
@@ -278,6 +316,7 @@ bool begin_file(const std::string& path, NewFile& out, std::string& error) {
   out.file = file;
   out.path = path;
   out.temporary = temporary;
+  note_unfinished_file(temporary);
   return true;
 }
 
@@ -294,6 +333,7 @@ bool commit_file(NewFile& file, std::string& error) {
     code = errno;
   }
   file.file = nullptr;
+  forget_unfinished_file(file.temporary);
   if (ok && ::rename(file.temporary.c_str(), file.path.c_str()) != 0) {
     ok = false;
     code = errno;
@@ -309,8 +349,25 @@ bool commit_file(NewFile& file, std::string& error) {
 
 void abandon_file(NewFile& file) {
   if (file.file) std::fclose(file.file);
-  if (!file.temporary.empty()) ::unlink(file.temporary.c_str());
+  if (!file.temporary.empty()) {
+    ::unlink(file.temporary.c_str());
+    forget_unfinished_file(file.temporary);
+  }
   file = NewFile{};
+}
+
+void open_missing_standard_streams() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open() takes the lowest free number: this one. Read-only, so that
+    // what is written there still fails as on a closed descriptor (--help
+    // to a closed output says so), while no file of the game takes it.
+    const int null = ::open("/dev/null", O_RDONLY);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
 }
 
 }  // namespace platform

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "platform/files/paths.h"
 
@@ -35,6 +36,16 @@ PlaceInputs current_place_inputs(const std::string& data_dir_option) {
   in.xdg_data_home = env("XDG_DATA_HOME");
   in.xdg_config_home = env("XDG_CONFIG_HOME");
   in.home = env("HOME");
+  // A relative folder is ignored (the game changes folder), as the XDG
+  // rules say of their variables; HOME then comes from the user database.
+  for (auto [name, value] :
+       {std::pair<const char*, std::string*>{"XDG_DATA_HOME", &in.xdg_data_home},
+        {"XDG_CONFIG_HOME", &in.xdg_config_home},
+        {"HOME", &in.home}}) {
+    if (value->empty() || (*value)[0] == '/') continue;
+    in.ignored.push_back(std::string(name) + "=" + *value);
+    value->clear();
+  }
   if (in.home.empty()) {
     if (const passwd* user = ::getpwuid(::getuid()); user && user->pw_dir) in.home = user->pw_dir;
   }

@@ -4,7 +4,7 @@
 #include <atomic>
 #include <initializer_list>
 
-#include "platform/window/signals.h"
+#include "platform/run/signals.h"
 
 namespace platform {
 namespace {

@@ -10,8 +10,15 @@
 #include "platform/run/open.h"
 #include "platform/run/run.h"
 #include "platform/run/run_config.h"
+#include "platform/window/display_watch.h"
 
 namespace platform {
+
+// The page's canvas is the display: always there while the game runs.
+bool display_named() {
+  return true;
+}
+void stop_when_display_lost() {}
 
 void rest_for(std::chrono::steady_clock::duration time) {
   // The page's timers count whole milliseconds; a rest of less still yields.

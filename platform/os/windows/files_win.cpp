@@ -279,7 +279,15 @@ bool update_file(const std::string& path, std::size_t max_bytes,
   HANDLE lock = take_lock(target, error);
   if (lock == INVALID_HANDLE_VALUE) return false;
   std::string current;
-  if (max_bytes > 0 && read_file(path, max_bytes, current) != ReadStatus::ok) current.clear();
+  const ReadStatus read = max_bytes > 0 ? read_file(path, max_bytes, current) : ReadStatus::ok;
+  if (read == ReadStatus::error) {
+    // A file there that cannot be read is never replaced by one made
+    // without it.
+    error = "it cannot be read, so it is left as it is";
+    if (lock) CloseHandle(lock);
+    return false;
+  }
+  if (read != ReadStatus::ok) current.clear();
   const std::string contents = update(current);
   std::wstring temporary;
   HANDLE handle = create_temporary(target, temporary);
@@ -305,10 +313,28 @@ bool replace_file(const std::string& path, std::string_view contents, std::strin
       path, 0, [&](const std::string&) { return std::string(contents); }, error);
 }
 
+// Removes the temporaries a killed game left beside `target`
+// ("<name>.tmp.*"). A game writing one holds it open without sharing, so
+// one being written cannot be deleted: only those nobody holds go.
+void remove_stale_temporaries(const std::wstring& target) {
+  const std::wstring pattern = target + L".tmp.*";
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return;
+  const size_t slash = target.find_last_of(L"\\/");
+  const std::wstring folder = slash == std::wstring::npos ? L"" : target.substr(0, slash + 1);
+  do {
+    if (!(found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)))
+      DeleteFileW((folder + found.cFileName).c_str());
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+}
+
 bool begin_file(const std::string& path, NewFile& out, std::string& error) {
   out = NewFile{};
   std::wstring target;
   if (!file_to_write(path, target, error)) return false;
+  remove_stale_temporaries(target);
   std::wstring temporary;
   HANDLE handle = create_temporary(target, temporary);
   if (handle == INVALID_HANDLE_VALUE) {
@@ -330,6 +356,7 @@ bool begin_file(const std::string& path, NewFile& out, std::string& error) {
   out.file = file;
   out.path = path;
   out.temporary = utf8_from_wide(temporary);
+  note_unfinished_file(out.temporary);
   return true;
 }
 
@@ -345,6 +372,7 @@ bool commit_file(NewFile& file, std::string& error) {
   }
   ok = std::fclose(file.file) == 0 && ok;
   file.file = nullptr;
+  forget_unfinished_file(file.temporary);
   const std::wstring temporary = wide_from_utf8(file.temporary);
   if (ok && !move_into_place(temporary, wide_from_utf8(file.path))) {
     error = windows_error(GetLastError());
@@ -361,13 +389,24 @@ bool commit_file(NewFile& file, std::string& error) {
 void abandon_file(NewFile& file) {
   if (file.file) std::fclose(file.file);
   file.file = nullptr;
-  if (!file.temporary.empty()) DeleteFileW(wide_from_utf8(file.temporary).c_str());
+  if (!file.temporary.empty()) {
+    DeleteFileW(wide_from_utf8(file.temporary).c_str());
+    forget_unfinished_file(file.temporary);
+  }
 }
 
 std::tm local_time(std::time_t seconds) {
   std::tm local{};
   localtime_s(&local, &seconds);
   return local;
+}
+
+void open_missing_standard_streams() {
+  // A descriptor with no handle behind it (closed, or a program without a
+  // console that none was attached to) is put on NUL.
+  if (_get_osfhandle(0) < 0) std::freopen("NUL", "r", stdin);
+  if (_get_osfhandle(1) < 0) std::freopen("NUL", "w", stdout);
+  if (_get_osfhandle(2) < 0) std::freopen("NUL", "w", stderr);
 }
 
 }  // namespace platform

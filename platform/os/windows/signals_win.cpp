@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdlib>
 
-#include "platform/window/signals.h"
+#include "platform/run/signals.h"
 
 namespace platform {
 namespace {
