@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -367,9 +368,11 @@ uint32_t le32(const std::string& bytes, size_t at) {
   return v;
 }
 
-// --audio-out's file is a whole wave file whether the headless backend is
-// closed or only let go: the sizes in its header match what was written.
-TEST(HeadlessAudioOut, TheHeaderMatchesTheFileClosedOrDropped) {
+// --audio-out's file takes its name only when the headless backend is
+// closed, a whole wave file whose header's sizes match what was written; a
+// backend only let go (the run never finished) leaves nothing under the name
+// and no temporary beside it.
+TEST(HeadlessAudioOut, WholeWhenClosedAndNothingWhenDropped) {
   for (const bool closed : {true, false}) {
     SCOPED_TRACE(closed ? "closed" : "dropped");
     tm_test::TempDir dir;
@@ -383,6 +386,10 @@ TEST(HeadlessAudioOut, TheHeaderMatchesTheFileClosedOrDropped) {
     backend->sleep(100);
     if (closed) backend->close();
     backend.reset();
+    if (!closed) {
+      EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+      continue;
+    }
     const std::string bytes = tm_test::read_file(file);
     ASSERT_GE(bytes.size(), 44u);
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
@@ -391,9 +398,7 @@ TEST(HeadlessAudioOut, TheHeaderMatchesTheFileClosedOrDropped) {
     EXPECT_EQ(le32(bytes, 4), bytes.size() - 8);
     EXPECT_EQ(le32(bytes, 40), bytes.size() - 44);
     // A close mixes the time that passed to the last frame: 100 ms of stereo.
-    if (closed) {
-      EXPECT_EQ(le32(bytes, 40), 4410u * 4);
-    }
+    EXPECT_EQ(le32(bytes, 40), 4410u * 4);
   }
 }
 
