@@ -90,7 +90,7 @@ tick_ms() {
 # its temporary (NAME.tmp.XXXXXX) and takes its name when the run ends.
 passes_in() {
   local n
-  n=$(cat "$1" "$1".tmp.* 2>/dev/null | wc -l) || n=0
+  n=$({ cat "$1" "$1".tmp.* 2>/dev/null || true; } | wc -l)
   echo "${n:-0}"
 }
 # What the game had done by now: for a failure's message.
