@@ -14,6 +14,10 @@ cleanup() {
   rm -rf "$WORK"
 }
 trap cleanup EXIT
+# A command that fails under set -e ends the test: it says which and where
+# first, so that a red window test never ends without a reason.
+set -E
+trap 'status=$?; echo "$(basename "${BASH_SOURCE[0]}") line ${LINENO}: \"${BASH_COMMAND}\" failed (exit ${status})" >&2' ERR
 exec 9>"$WORK/display"
 Xvfb -displayfd 9 -screen 0 "${XVFB_SCREEN:-1600x1200x24}" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
 XVFB_PID=$!
