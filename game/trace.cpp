@@ -70,7 +70,7 @@ bool open_trace(const std::string& file, bool real_time) {
   trace_write_failed = false;
   // Binary: the same bytes, "\n" line ends, on every system.
   std::string error;
-  if (!platform::begin_file(file, trace_out, error)) {
+  if (!platform::begin_output(file, trace_out, error)) {
     std::fprintf(stderr, "tidemarrow: cannot write the trace %s: %s\n",
                  platform::escaped(file).c_str(), error.c_str());
     return false;

@@ -120,6 +120,11 @@ struct NewFile {
 // Opens the file to be written; false with `error` set (and nothing made)
 // when it cannot be.
 bool begin_file(const std::string& path, NewFile& out, std::string& error);
+// The same for an output a player may point at a stream: a pipe or a
+// character device (the browser's trace device, /dev/stdout) holds nothing
+// that could be lost, so it is written in place, as it goes; anything else is
+// begun as begin_file does. (On Windows, begin_file.)
+bool begin_output(const std::string& path, NewFile& out, std::string& error);
 // Flushes, closes and puts the file in place; false with `error` set when any
 // of it could not be written (the old file then stays). The file is closed
 // either way.

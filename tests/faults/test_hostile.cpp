@@ -284,13 +284,20 @@ const Case kCases[] = {
      },
      0, "tidemarrow: the demo's own seed and keys are used; --seed and --script are ignored\n"},
     // Outputs that cannot be written whole: one line, exit 2.
-    // A device is never written in place: the trace and the sound, as
-    // everything the game writes, go to a fresh file renamed into place.
-    {"trace_into_a_device",
+    // The sound, as everything the game writes to a file, goes to a fresh
+    // file renamed into place, so a device is refused; the trace may go to a
+    // stream (a pipe, /dev/stdout, the browser's trace device), written as it
+    // goes, and a stream that takes nothing fails the run.
+    {"trace_into_a_device_that_takes_nothing",
      [](const fs::path&) {
        return short_run({"--trace", "/dev/full"});
      },
-     2, "tidemarrow: cannot write the trace /dev/full: not a regular file\n"},
+     2, "tidemarrow: cannot write the whole trace to /dev/full\n"},
+    {"trace_into_a_device_that_takes_it",
+     [](const fs::path&) {
+       return short_run({"--trace", "/dev/null"});
+     },
+     0, ""},
     {"sound_into_a_device",
      [](const fs::path&) {
        return short_run({"--audio-out", "/dev/full"});

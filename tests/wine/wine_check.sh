@@ -324,8 +324,10 @@ else
   sed 's/^/     /' "$conf" 2>/dev/null | grep -E 'key_fire|volume =|fullscreen =' || echo "     (no file)"
 fi
 cp "$conf" "$work/options/saved.conf" 2>/dev/null || true
-live_shell() { grep -q '"shells":\[[^]]*"live":1' "$work/options/trace2.jsonl" 2>/dev/null; }
-has_pass() { [ -s "$work/options/trace2.jsonl" ]; }
+# The trace so far: while the game runs it grows in its temporary.
+trace2() { cat "$work/options/trace2.jsonl" "$work/options/trace2.jsonl".tmp.* 2>/dev/null || true; }
+live_shell() { [ "$(trace2 | grep -c '"shells":\[[^]]*"live":1')" -gt 0 ]; }
+has_pass() { [ -n "$(trace2 | head -c1)" ]; }
 options_game 2
 fired=0
 if [ -n "$id" ]; then

@@ -34,7 +34,7 @@ fullscreen() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN; 
 # Keys to the window, a little apart (each is a key going down and up).
 keys() { xdotool key --delay 150 "$@"; }
 # The passes of a trace whose shells include a live one.
-live_shells() { grep -c '"shells":\[[^]]*"live":1' "$1" || true; }
+live_shells() { trace_text "$1" | grep -c '"shells":\[[^]]*"live":1' || true; }
 live_shell_in() { [ "$(live_shells "$1")" -gt 0 ]; }
 
 # Starts a run (unscripted, so that it reads and writes the settings file)

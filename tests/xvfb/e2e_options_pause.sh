@@ -44,10 +44,10 @@ run() {
   wait_for "$name: the pause" titled "$id" "Tidemarrow (paused)"
   sleep 0.5
   local held
-  held=$(stat -c %s "$dir/trace.jsonl")
+  held=$(trace_text "$dir/trace.jsonl" | wc -c)
   keys Down Return Escape
   sleep 1
-  [ "$(stat -c %s "$dir/trace.jsonl")" = "$held" ] || fail "$name: the game ran on while paused"
+  [ "$(trace_text "$dir/trace.jsonl" | wc -c)" = "$held" ] || fail "$name: the game ran on while paused"
   keys "$@"
   wait_for "$name: the end of the pause" titled "$id" "Tidemarrow"
   wait_until "$GAME_PID" "$dir" "the end of the replay" eval '! kill -0 "$GAME_PID" 2>/dev/null' ||

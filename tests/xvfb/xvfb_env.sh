@@ -92,9 +92,10 @@ tick_ms() {
 }
 # Whole passes in a trace so far: while the run goes on, the trace grows in
 # its temporary (NAME.tmp.XXXXXX) and takes its name when the run ends.
+trace_text() { cat "$1" "$1".tmp.* 2>/dev/null || true; }
 passes_in() {
   local n
-  n=$({ cat "$1" "$1".tmp.* 2>/dev/null || true; } | wc -l)
+  n=$(trace_text "$1" | wc -l)
   echo "${n:-0}"
 }
 # What the game had done by now: for a failure's message.

@@ -320,9 +320,49 @@ bool begin_file(const std::string& path, NewFile& out, std::string& error) {
   return true;
 }
 
+bool begin_output(const std::string& path, NewFile& out, std::string& error) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISCHR(info.st_mode)))
+    return begin_file(path, out, error);
+  out = NewFile{};
+  // Not blocking on a pipe nobody reads (that is an error, ENXIO); never
+  // taking a terminal as the controlling one.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  struct stat opened;
+  if (::fstat(fd, &opened) != 0 || !(S_ISFIFO(opened.st_mode) || S_ISCHR(opened.st_mode))) {
+    ::close(fd);
+    error = "not a regular file";
+    return false;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags != -1) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    error = std::strerror(errno);
+    ::close(fd);
+    return false;
+  }
+  out.file = file;
+  out.path = path;  // no temporary: written in place
+  return true;
+}
+
 bool commit_file(NewFile& file, std::string& error) {
   if (!file.file) {
     error = "not open";
+    return false;
+  }
+  if (file.temporary.empty()) {  // a stream (begin_output): flushed and closed
+    const bool flushed = std::fflush(file.file) == 0 && !std::ferror(file.file);
+    const int code = errno;
+    const bool closed = std::fclose(file.file) == 0;
+    file.file = nullptr;
+    if (flushed && closed) return true;
+    error = std::strerror(flushed ? errno : code);
     return false;
   }
   bool ok =

@@ -330,6 +330,12 @@ void remove_stale_temporaries(const std::wstring& target) {
   FindClose(search);
 }
 
+// Windows offers no stream a player would point the trace at: every output
+// is a file, begun as begin_file does.
+bool begin_output(const std::string& path, NewFile& out, std::string& error) {
+  return begin_file(path, out, error);
+}
+
 bool begin_file(const std::string& path, NewFile& out, std::string& error) {
   out = NewFile{};
   std::wstring target;
