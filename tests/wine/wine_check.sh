@@ -244,21 +244,28 @@ if [ $shown = 1 ]; then
 else
   fail "the window did not show the story's first page (last difference: ${diff:-no window})"
 fi
-code=timeout
-if [ -n "$id" ]; then
-  "$native/tests/x_close" "$id"
-  for _ in $(seq 600); do
-    if ! kill -0 "$game_pid" 2>/dev/null; then
-      code=0
-      wait "$game_pid" || code=$?
-      break
-    fi
-    sleep 0.1
-  done
-fi
+# close_window: clicks the close box of window $id and waits up to a minute
+# for $game_pid to end; sets code to its exit code ("timeout" when it did not
+# end or no window came, and then ends it).
+close_window() {
+  code=timeout
+  if [ -n "$id" ]; then
+    "$native/tests/x_close" "$id"
+    for _ in $(seq 600); do
+      if ! kill -0 "$game_pid" 2>/dev/null; then
+        code=0
+        wait "$game_pid" || code=$?
+        break
+      fi
+      sleep 0.1
+    done
+  fi
+  [ "$code" = timeout ] && kill "$game_pid" 2>/dev/null
+  return 0
+}
+close_window
 [ "$code" = 0 ] && pass "the close box ends the game with exit code 0" ||
   { fail "the close box (exit $code)"; cat "$work/window.out"; }
-[ "$code" = timeout ] && kill "$game_pid" 2>/dev/null
 
 # --- The options screen: its changes saved in %APPDATA%\Tidemarrow, read back. --------
 # Two unscripted games in the window (a scripted one reads no settings). In
@@ -287,19 +294,7 @@ options_game() {
 }
 # Closes game N's window; true when it ended with exit code 0.
 end_options_game() {
-  local code=timeout
-  if [ -n "$id" ]; then
-    "$native/tests/x_close" "$id"
-    for _ in $(seq 600); do
-      if ! kill -0 "$game_pid" 2>/dev/null; then
-        code=0
-        wait "$game_pid" || code=$?
-        break
-      fi
-      sleep 0.1
-    done
-  fi
-  [ "$code" = timeout ] && kill "$game_pid" 2>/dev/null
+  close_window
   [ "$code" = 0 ] || { echo "     game $1: exit $code"; tail -n 5 "$work/options$1.out" | sed 's/^/     /'; }
   [ "$code" = 0 ]
 }
