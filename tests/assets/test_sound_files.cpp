@@ -382,6 +382,22 @@ TEST(SoundBank, CommandsVoiceStandsAboveItsSquelch) {
   EXPECT_LE(closing, voice);
 }
 
+// "Take cover!" is heard over the klaxon: the words stand at about -15 dBFS,
+// as the call from command does, and the klaxon's blasts before them are no
+// louder than the words.
+TEST(SoundBank, TakeCoverIsHeardOverTheKlaxon) {
+  std::vector<uint8_t> s;
+  ASSERT_TRUE(read_sound(name_of(data_files::take_cover), s));
+  const size_t second = 11025;
+  ASSERT_GT(s.size(), 2 * second);
+  // The order starts 0.75 s in and ends 0.3 s before the file does.
+  const double words = loudness_db(s, second * 3 / 4, s.size() - second * 3 / 10);
+  const double klaxon = loudness_db(s, 0, second * 7 / 10);
+  std::printf("words %.1f dBFS, klaxon alone %.1f dBFS\n", words, klaxon);
+  EXPECT_NEAR(words, -15.0, 1.0);
+  EXPECT_LE(klaxon, words);
+}
+
 // The spoken calls: most of their energy lies in the speech band, and it
 // comes in syllable-sized bursts, a few a second, as speech does (a klaxon's
 // blasts, a second apart, or a steady hiss do not).

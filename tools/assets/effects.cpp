@@ -428,11 +428,12 @@ Samples make_take_cover() {
   Samples voice = speak("Take cover! Take cover!", SAILOR_VOICE);
   if (voice.empty()) return {};
   radio_band(voice, 2.0, 81);  // through the ship's loudspeakers
+  even_out_syllables(voice, 0.3);
   const double start = 0.75;
   const double seconds =
       std::max(3.0, start + voice.size() / static_cast<double>(SAMPLE_RATE) + 0.3);
   Samples out = klaxon(seconds, seconds - 0.2);
-  for (double& v : out) v *= 0.6;  // the klaxon a little under the shout
+  for (double& v : out) v *= 0.5;  // the klaxon a little under the shout
   // The klaxon steps back 20 dB while the order is given, so that it does not
   // mask the words.
   const int from = samples_for(start), to = from + static_cast<int>(voice.size());
@@ -441,7 +442,7 @@ Samples make_take_cover() {
     const int inside = std::min(i - (from - ramp), (to + ramp) - i);
     out[i] *= 1.0 - 0.9 * std::clamp(static_cast<double>(inside) / ramp, 0.0, 1.0);
   }
-  mix_into(out, voice, from, 1.0, false);
+  mix_into(out, voice, from, 1.0 / 0.3, false);
   finish_effect(out);
   return out;
 }
