@@ -116,6 +116,7 @@ Settings parse_settings(const std::string& file, const std::string& text,
                         std::vector<std::string>& problems) {
   Settings out;
   int key_line[game_key_count] = {};
+  int pad_line[game_key_count] = {};
   int volume_line[2] = {};
   // Lines end in LF, CRLF or CR alone (editors of every system), and a
   // byte-order mark before the first line (Notepad's) is no part of it.
@@ -214,6 +215,7 @@ Settings parse_settings(const std::string& file, const std::string& text,
         report(name + ": guide is kept for the options and cannot be bound; using " + fallback);
       } else {
         out.pad_buttons[key] = button;
+        pad_line[key] = number;
       }
     } else {
       int key = 0;
@@ -245,6 +247,16 @@ Settings parse_settings(const std::string& file, const std::string& text,
                          SDL_GetScancodeName(static_cast<SDL_Scancode>(out.keys[a])) +
                          " is bound to both " + kGameKeys[a].setting + " and " +
                          kGameKeys[b].setting);
+    }
+  }
+  // The same for the pad's buttons.
+  for (int a = 0; a < game_key_count; ++a) {
+    for (int b = a + 1; b < game_key_count; ++b) {
+      if (out.pad_buttons[a] != out.pad_buttons[b]) continue;
+      const int at = std::max(pad_line[a], pad_line[b]);
+      problems.push_back(file + ":" + std::to_string(at) + ": the pad's " +
+                         pad_button_name(out.pad_buttons[a]) + " is bound to both " +
+                         kPadButtons[a].setting + " and " + kPadButtons[b].setting);
     }
   }
   // A volume key that a control also has stays with the control: the volume

@@ -182,6 +182,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"my.conf:1: pad_fire: unknown button 'trigger'",
                    "my.conf:2: pad_drop: guide is kept for the options",
                    "my.conf:3: unknown setting 'pad_jump'"}},
+        ParseCase{"one_pad_button_for_two_controls_works_but_is_reported",
+                  "pad_drop = a\n",
+                  [](Settings& s) { s.pad_buttons[platform::key_drop] = SDL_CONTROLLER_BUTTON_A; },
+                  {"my.conf:1: the pad's a is bound to both pad_fire and pad_drop"}},
         ParseCase{"one_key_for_two_controls_works_but_is_reported",
                   "volume = 3\nkey_fire = Z\n",
                   [](Settings& s) {
