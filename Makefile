@@ -42,10 +42,10 @@ build:
 	cmake --build $(BUILD) -j $(JOBS)
 
 check-layers:
-	@scripts/check_layers.sh
+	@scripts/check/layers.sh
 
 check-format:
-	@scripts/check_format.sh
+	@scripts/check/format.sh
 
 unit-tests: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
@@ -64,7 +64,7 @@ asan-tests:
 fuzz:
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTM_FUZZ=ON -DTM_TESTS=OFF -DTM_BENCH=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target tm_fuzzers
-	scripts/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+	scripts/check/fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 # CI's fuzz stage: every target for FUZZ_SHORT_SECONDS (the long runs are
 # `make fuzz` with FUZZ_SECONDS=600; see docs/PERFORMANCE.md).
@@ -73,11 +73,11 @@ fuzz-short:
 	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=$(FUZZ_SHORT_SECONDS)
 
 # Every benchmark as a ratio to its floor measured in the same run (medians of
-# BENCH_REPETITIONS runs); the JSON is kept for scripts/perf_report.sh.
+# BENCH_REPETITIONS runs); the JSON is kept for scripts/measure/perf_report.sh.
 BENCH_REPETITIONS ?= 3
 bench: build
 	@mkdir -p $(BUILD)/figures
-	scripts/bench_ratios.py $(BUILD)/bench/tm_bench --repetitions $(BENCH_REPETITIONS) \
+	scripts/measure/bench_ratios.py $(BUILD)/bench/tm_bench --repetitions $(BENCH_REPETITIONS) \
 	  --json $(BUILD)/figures/bench.json
 
 # The soak: SOAK_GAMES whole games in processes with random seeds and key
@@ -107,7 +107,7 @@ soak-short: build
 PACING_SECONDS ?= 120
 pacing: build
 	@mkdir -p $(BUILD)/figures
-	scripts/pacing.sh $(BUILD)/tidemarrow $(PACING_SECONDS) $(BUILD)/figures/pacing.json
+	scripts/measure/pacing.sh $(BUILD)/tidemarrow $(PACING_SECONDS) $(BUILD)/figures/pacing.json
 
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX),)
@@ -186,7 +186,7 @@ web-check: web
 	node web/tests/run.mjs --web $(WEB_BUILD) --native $(BUILD) --demos demos
 
 # The web build's costs beside the native build's (build/figures/web.md, for
-# scripts/perf_report.sh).
+# scripts/measure/perf_report.sh).
 web-perf: web
 	@scripts/web/setup.sh --tests
 	@mkdir -p $(BUILD)/figures

@@ -2,7 +2,7 @@
 """Runs the benchmarks and prints each one's time as a ratio to its floor
 measured in the same run, as a Markdown table.
 
-    scripts/bench_ratios.py TM_BENCH [--repetitions N] [--filter REGEX]
+    scripts/measure/bench_ratios.py TM_BENCH [--repetitions N] [--filter REGEX]
                             [--json FILE] [--from-json FILE]
 
 The benchmarks state their floors in one of two ways, both read here:

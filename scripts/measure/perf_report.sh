@@ -3,7 +3,7 @@
 # machine, every benchmark as a ratio to its floor measured in the same run,
 # the soak, the frame pacing and the fuzzing figures.
 #
-#   scripts/perf_report.sh [FIGURES_DIR] [FUZZ_FIGURES.md...]
+#   scripts/measure/perf_report.sh [FIGURES_DIR] [FUZZ_FIGURES.md...]
 #
 # FIGURES_DIR (default build/figures) holds what the make targets leave there:
 #   bench.json       make bench        (Google Benchmark's JSON)
@@ -11,11 +11,11 @@
 #   soak-long.json   make soak         (one process, many games, its memory)
 #   pacing.json      make pacing       (the window under Xvfb)
 # FUZZ_FIGURES.md (default build-fuzz/fuzz-figures.md) is written by
-# scripts/run_fuzzers.sh (make fuzz FUZZ_SECONDS=600 for the long runs); the
+# scripts/check/fuzzers.sh (make fuzz FUZZ_SECONDS=600 for the long runs); the
 # rows of several such files (runs of some targets each) make one table.
 # A missing file leaves its section saying which command makes it.
 set -euo pipefail
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 figures=${1:-$root/build/figures}
 shift $(( $# > 0 ? 1 : 0 ))
 fuzz=("$@")
@@ -28,7 +28,7 @@ What the game costs and how it holds up: every benchmark as a ratio to a
 floor measured in the same run, the soak (many whole games, sanitizers on;
 one long process with its memory watched), frame pacing in the real window,
 the table of damaged data files, and the fuzz targets of every file reader.
-This file is the output of `scripts/perf_report.sh`; each section names the
+This file is the output of `scripts/measure/perf_report.sh`; each section names the
 command that made its figures.
 
 | command | what it leaves in build/figures/ |
@@ -38,7 +38,7 @@ command that made its figures.
 | `make pacing` (PACING_SECONDS=120) | pacing.json |
 | `build/tests/test_faults > build/figures/faults.log` (ctest runs it in both builds) | faults.log (faults-asan.log from the sanitizer build) |
 | `make fuzz FUZZ_SECONDS=600` | build-fuzz/fuzz-figures.md |
-| `scripts/perf_report.sh > docs/PERFORMANCE.md` | this file |
+| `scripts/measure/perf_report.sh > docs/PERFORMANCE.md` | this file |
 
 DOC
 
@@ -54,10 +54,10 @@ echo
 echo "## Benchmarks"
 echo
 if [ -f "$figures/bench.json" ]; then
-  echo "Command: \`make bench\` (runs \`scripts/bench_ratios.py build/bench/tm_bench --repetitions 3\`)."
+  echo "Command: \`make bench\` (runs \`scripts/measure/bench_ratios.py build/bench/tm_bench --repetitions 3\`)."
   echo "Each ratio is the benchmark's time over its floor's, both measured in the same run."
   echo
-  "$root/scripts/bench_ratios.py" --from-json "$figures/bench.json"
+  "$root/scripts/measure/bench_ratios.py" --from-json "$figures/bench.json"
 else
   echo "Not measured: run \`make bench\`."
 fi
@@ -133,7 +133,7 @@ print("## Frame pacing")
 print()
 p = load("pacing.json")
 if p:
-    print("Command: `make pacing` (`scripts/pacing.sh build/tidemarrow 120`): the window under "
+    print("Command: `make pacing` (`scripts/measure/pacing.sh build/tidemarrow 120`): the window under "
           "Xvfb, two minutes of level play; frames are consecutive trace records in level states.")
     print()
     print("| figure | measured | limit |")
@@ -192,7 +192,7 @@ echo
 present=()
 for f in "${fuzz[@]}"; do [ -f "$f" ] && present+=("$f"); done
 if [ ${#present[@]} -gt 0 ]; then
-  echo "Command: \`make fuzz FUZZ_SECONDS=600\` (\`scripts/run_fuzzers.sh build-fuzz 600 [TARGET...]\`);"
+  echo "Command: \`make fuzz FUZZ_SECONDS=600\` (\`scripts/check/fuzzers.sh build-fuzz 600 [TARGET...]\`);"
   echo "each target first replays its committed corpus, then runs on a copy of it."
   echo
   head -2 "${present[0]}"

@@ -4,7 +4,7 @@
 # table, so a lost game starts over; sailing, aiming, firing and dropping
 # meanwhile), with the trace's real time on (--trace-real-time).
 #
-#   scripts/pacing.sh GAME [SECONDS] [FIGURES.json]
+#   scripts/measure/pacing.sh GAME [SECONDS] [FIGURES.json]
 #
 # Checks, over consecutive passes that are both level frames:
 #   - game clock: no frame shorter than 33 ms (the trace's clock is read after
@@ -19,7 +19,7 @@ SECONDS_OF_PLAY=${2:-120}
 FIGURES=${3:-}
 [ -n "$FIGURES" ] && FIGURES=$(realpath -m "$FIGURES")
 export GAME
-source "$(dirname "$0")/../tests/xvfb/xvfb_env.sh"
+source "$(dirname "$0")/../../tests/xvfb/xvfb_env.sh"
 
 # The story takes about 13 s of game clock before level 1 starts, and every
 # lost game spends some 15 s on the game over, the table and the story

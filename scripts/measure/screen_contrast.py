@@ -2,7 +2,7 @@
 """How well the text of the screens over the harbour picture (water2) reads,
 measured on the game's own screenshots, for docs/ART.md.
 
-    scripts/screen_contrast.py [BUILD_DIR] [SHOTS_DIR]
+    scripts/measure/screen_contrast.py [BUILD_DIR] [SHOTS_DIR]
 
 Runs the game headless from BUILD_DIR (default build/) in a scratch folder
 holding the build's data and saves, with --screenshot: the bare picture, the
@@ -140,7 +140,7 @@ def run(game, folder, args):
 
 
 def main():
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    root = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
     build = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, 'build'))
     work = tempfile.mkdtemp()
     shots = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else work

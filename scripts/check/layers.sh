@@ -8,7 +8,7 @@
 # and the text (engine/display/text.*: the font and its glyphs). Every other
 # engine file goes through them, and names no SDL or SDL_ttf header or call.
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 fail=0
 if grep -rnE '#\s*include\s*[<"]SDL' game/; then
   echo "check_layers: game/ must not include SDL headers" >&2

@@ -5,7 +5,7 @@ the klaxon alone, and how closely each file's spectral envelope follows the
 dry espeak-ng voice (Pearson correlation of the long-term spectrum in
 third-octave bands from 400 Hz to 3 kHz, in dB).
 
-    scripts/voice_figures.py SOUNDS_DIR [VOICE_START_SECONDS]
+    scripts/measure/voice_figures.py SOUNDS_DIR [VOICE_START_SECONDS]
 
 VOICE_START_SECONDS: where the call's voice begins (1.42 s now; 0.85 s before
 the voice was moved after the Morse call sign)."""

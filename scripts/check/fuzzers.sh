@@ -5,7 +5,7 @@
 # <build>/findings-<name>/ to be added to fuzz/corpus/<name>/ once fixed (the
 # test builds then replay it as the test fuzz_corpus_<name>).
 #
-#   scripts/run_fuzzers.sh BUILD [SECONDS] [TARGET...]
+#   scripts/check/fuzzers.sh BUILD [SECONDS] [TARGET...]
 #
 # FUZZ_JOBS targets run at once (default: 2). Prints one line of figures per
 # target (runs, executions a second, coverage, corpus) and writes them as a
@@ -14,7 +14,7 @@ set -uo pipefail
 build=${1:?fuzz build folder}
 seconds=${2:-60}
 shift $(( $# > 2 ? 2 : $# ))
-root="$(cd "$(dirname "$0")/.." && pwd)"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
 jobs=${FUZZ_JOBS:-2}
 
 targets=()

@@ -7,8 +7,8 @@
 # A loaded machine slows the game down and so shows fewer frames; the CPU time
 # per frame of the level played between the two samples is printed too, and
 # compares better between runs than the per cent.
-# Usage: scripts/window_cpu.sh BUILD_DIR WIDTHxHEIGHT [game options...]
-# e.g.   scripts/window_cpu.sh build 1920x1080 --scaling fit
+# Usage: scripts/measure/window_cpu.sh BUILD_DIR WIDTHxHEIGHT [game options...]
+# e.g.   scripts/measure/window_cpu.sh build 1920x1080 --scaling fit
 set -euo pipefail
 BUILD=$(cd "$1" && pwd) SCREEN=$2
 shift 2
