@@ -165,9 +165,10 @@ cross-deps:
 	scripts/deps/build_win_deps.sh >/dev/null; win=$$?; \
 	wait $$web && [ $$win -eq 0 ]
 
-# The web version (build-web/: a folder of static files): make web builds it,
-# make web-serve serves it on 127.0.0.1:$(WEB_PORT), make web-check builds it
-# and tests it in the system's Chromium (a stage of make check).
+# The web version (build-web/: a folder of static files): make web builds it
+# and packs it as Tidemarrow-<version>-web.zip here, make web-serve serves it
+# on 127.0.0.1:$(WEB_PORT), make web-check builds it and tests it in the
+# system's Chromium and Firefox (a stage of make check).
 WEB_BUILD ?= build-web
 WEB_PORT ?= 8000
 .PHONY: web web-serve web-check web-perf
@@ -175,7 +176,7 @@ web: setup
 	@scripts/web/setup.sh
 	$(NATIVE_CONFIGURE)
 	cmake --build $(BUILD) -j $(JOBS) --target tidemarrow tm_assets tm_fonts tm_icon_files
-	scripts/web/build.sh $(BUILD) $(WEB_BUILD)
+	scripts/web/build.sh $(BUILD) $(WEB_BUILD) .
 
 web-serve: web
 	@echo "Tidemarrow: http://127.0.0.1:$(WEB_PORT)/"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the web version into OUT (index.html, tidemarrow.js, .wasm.gz,
-# .data.gz, favicon.png) from a native build folder that holds the game's data.
+# Builds the web version into OUT (index.html, touch.js, tidemarrow.js,
+# .wasm.gz, .data.gz, the icons, manifest.webmanifest and the service worker
+# sw.js) from a native build folder that holds the game's data and icons;
+# with ZIP_DIR, also packs OUT as ZIP_DIR/Tidemarrow-<version>-web.zip.
 #
-#   scripts/web/build.sh NATIVE_BUILD OUT
+#   scripts/web/build.sh NATIVE_BUILD OUT [ZIP_DIR]
 #
 # The libraries come from scripts/deps/build_web_deps.sh (built once, then
 # cached); the compiler's work stays in OUT-cmake/.
@@ -40,4 +42,51 @@ for f in tidemarrow.wasm tidemarrow.data; do
   mv -f "$out/$f.gz.tmp" "$out/$f.gz"
   rm -f "$out/$f"
 done
-echo "web build: $out ($(du -sh "$out" | cut -f1))"
+# The page's own files and the icons an installed page shows (drawn from the
+# desktop icons: 192 and 512 pixels are the sizes phones ask for).
+for f in touch.js manifest.webmanifest; do
+  cp "$root/web/$f" "$out/$f.tmp"
+  mv -f "$out/$f.tmp" "$out/$f"
+done
+icon256="$native/icons/hicolor/256x256/apps/tidemarrow.png"
+cp "$icon256" "$out/icon-256.png"
+convert "$icon256" -filter point -resize 512x512 -strip "$out/icon-512.png"
+convert "$icon256" -filter lanczos -resize 192x192 -strip "$out/icon-192.png"
+# The service worker: the build's version (a hash of all its files) and each
+# file's sha256 in front of web/sw.js. A new build is a new version, kept
+# whole beside the old until it takes over.
+files=(index.html touch.js tidemarrow.js tidemarrow.wasm.gz tidemarrow.data.gz favicon.png
+  manifest.webmanifest icon-192.png icon-256.png icon-512.png)
+sums=$(cd "$out" && sha256sum "${files[@]}")
+version=$(echo "$sums" | sha256sum | cut -c1-16)
+{
+  echo "// Written by scripts/web/build.sh: this build's files."
+  echo "const BUILD = {"
+  echo "  version: '$version',"
+  echo "  files: {"
+  echo "$sums" | while read -r sum name; do echo "    '$name': '$sum',"; done
+  echo "  },"
+  echo "};"
+  cat "$root/web/sw.js"
+} >"$out/sw.js.tmp"
+mv -f "$out/sw.js.tmp" "$out/sw.js"
+echo "web build: $out ($(du -sh "$out" | cut -f1), version $version)"
+
+# The release: the folder as it is, for any static host.
+if [ $# -ge 3 ]; then
+  name="Tidemarrow-$(cat "$root/VERSION")-web"
+  zip_dir=$(cd "$3" && pwd)
+  stage="$(cd "$obj" && pwd)/package"
+  rm -rf "$stage" "$zip_dir/$name.zip.tmp"
+  mkdir -p "$stage/$name"
+  cp "$out/sw.js" "$stage/$name/"
+  (cd "$out" && cp "${files[@]}" "$stage/$name/")
+  (cd "$stage" && zip -q -X -r "$zip_dir/$name.zip.tmp" "$name")
+  size=$(stat -c %s "$zip_dir/$name.zip.tmp")
+  if [ "$size" -ge $((8 * 1024 * 1024)) ]; then
+    echo "web build: $name.zip is $size bytes, over the 8 MB a download may take" >&2
+    exit 1
+  fi
+  mv -f "$zip_dir/$name.zip.tmp" "$zip_dir/$name.zip"
+  echo "web release: $zip_dir/$name.zip ($size bytes)"
+fi

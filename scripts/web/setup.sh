@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Installs what the web build and its browser tests need, when missing:
 # Debian's emscripten (and node-acorn for its JavaScript optimizer), Debian's
-# chromium, Node.js with npm, ImageMagick (the tests read the native PNGs), and
-# dpkg-dev (unpacking Debian's source packages). With --tests, also the
-# tests' npm packages (web/tests/package-lock.json; no browser is downloaded:
-# the tests drive the system's chromium).
+# chromium, Node.js with npm, ImageMagick (the tests read the native PNGs; the
+# build draws the page's icons), zip (the release) and dpkg-dev (unpacking
+# Debian's source packages). With --tests, also Debian's firefox-esr (the
+# second browser the tests drive) and the tests' npm packages
+# (web/tests/package-lock.json; no browser is downloaded: the tests drive the
+# system's chromium and firefox-esr).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-packages=(emscripten node-acorn chromium imagemagick dpkg-dev python3 cmake make)
+packages=(emscripten node-acorn chromium imagemagick zip dpkg-dev python3 cmake make)
+[ "${1:-}" = --tests ] && packages+=(firefox-esr)
 packages+=(ninja-build)  # the libraries build with Ninja
 # A Node.js from elsewhere (with its own npm) is kept; Debian's otherwise.
 command -v node >/dev/null || packages+=(nodejs)
