@@ -5,21 +5,32 @@
 //  - with a seed and a key script, the canvas after pass N equals the native
 //    build's --screenshot of pass N, pixel for pixel;
 //  - a game played to the high-score table leaves a table that a reload of
-//    the page reads back, the one the native build writes for that game;
+//    the page reads back, the one the native build writes for that game
+//    (scores.mjs);
+//  - the touch controls on a phone held sideways (touch.mjs); the options
+//    screen rebinds fire, kept across a reload (options.mjs); the manifest,
+//    and play offline from the service worker's copy (offline.mjs); the
+//    demos, touch controls and options screen in Firefox (firefox.mjs);
 //  - during a replay, P pauses and resumes, a hidden tab pauses, sound runs
 //    after the start click, the fullscreen button and F11 switch fullscreen;
 //  - no page error, no console error and no failed request on the way.
 //
 //   node run.mjs --web BUILD_WEB --native NATIVE_BUILD --demos DEMOS_DIR
-//                [--chromium PATH] [--only demos|canvas|scores|page|gamepad]
+//                [--chromium PATH] [--firefox PATH]
+//                [--only demos|canvas|scores|page|gamepad|touch|options|offline|firefox]
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import zlib from 'node:zlib';
-import { launchBrowser, parseArgs, runPage, startServer } from './lib.mjs';
+import { launchBrowser, parseArgs, replayDemo, runPage, startServer } from './lib.mjs';
+import { firefoxCase } from './firefox.mjs';
+import { offlineCase } from './offline.mjs';
+import { optionsCase } from './options.mjs';
+import { scoresCase } from './scores.mjs';
+import { touchCase } from './touch.mjs';
 
-const opts = parseArgs(process.argv.slice(2), { chromium: '/usr/bin/chromium' }, ['web', 'native', 'demos']);
+const opts = parseArgs(process.argv.slice(2), { chromium: '/usr/bin/chromium', firefox: '/usr/bin/firefox-esr' },
+  ['web', 'native', 'demos']);
 const web = path.resolve(opts.web), native = path.resolve(opts.native), demos = path.resolve(opts.demos);
 const game = path.join(native, 'tidemarrow');
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tm-web-'));
@@ -43,21 +54,7 @@ const only = opts.only;
 // trace and a scripted run's passes do not depend on how fast the page runs
 // (the keys are tied to passes); the checks below that time the page (the
 // high-score game, the page's controls) still run one page at a time.
-async function demoCheck(file) {
-  const name = path.basename(file, '.demo');
-  const expected = zlib.gunzipSync(fs.readFileSync(path.join(demos, `${name}.expected.jsonl.gz`))).toString();
-  const { trace, code } = await run(`?replay=demos/${file}&trace=1`);
-  const got = trace.map((l) => l + '\n').join('');
-  const lines = [];
-  if (got !== expected) {
-    const e = expected.split('\n'), g = got.split('\n');
-    let i = 0;
-    while (i < e.length && e[i] === g[i]) i++;
-    lines.push(`  ${name}: first difference at pass ${i + 1} (${g.length - 1} passes, ${e.length - 1} expected)`);
-    lines.push(`  expected: ${(e[i] || '').slice(0, 300)}\n  got:      ${(g[i] || '').slice(0, 300)}`);
-  }
-  return { lines, ok: got === expected && code === 0, what: `demo ${name}: ${trace.length} passes, exit ${code}` };
-}
+const demoCheck = (file) => replayDemo(run, demos, file);
 
 // The seed of a key script ("# seed: N").
 function seedOf(script) {
@@ -123,54 +120,34 @@ async function canvasCheck(n, { nat, expected }) {
   }
 }
 
-// --- The high-score table across a reload ---------------------------------------
-if (!only || only === 'scores') {
-  const scriptName = 'lose_level_1.script';
-  const script = path.join(demos, scriptName);
-  const seed = seedOf(script);
-  const nat = nativeRun(['--seed', seed, '--script', script]);
-  const nativeTable = fs.readFileSync(path.join(nat.dir, 'highscores.dat'), 'utf8').trim().split(/\s+/).map(Number);
-  // The table as a new game reads it: the first pass's trace (a script takes
-  // it through the story, which waits for SPACE).
-  const read = '?seed=7&script=demos/quit_with_escape.script&max-frames=1&trace=1';
-  const before = await run(read);
-  const first = JSON.parse(before.trace[0] || '{}').high_scores;
-  // The script's passes as they are; its last keys are timed by the game
-  // clock, which in the page is the browser's real one: instead, once the
-  // script's last pass is over and the pass before the one that loses the
-  // game has ended, the page's keyboard presses SPACE (leaves the game-over picture)
-  // and Escape (quits on the table) until the game ends.
-  const lines = fs.readFileSync(script, 'utf8').split('\n');
-  fs.writeFileSync(path.join(work, 'frames.script'), lines.filter((l) => !/^\d+ms /.test(l)).join('\n'));
-  const lastPass = Math.max(...lines.map((l) => Number((l.match(/^f(\d+) /) || [0, 0])[1])));
-  // The pass that loses the game (the game-over picture and the table are
-  // inside it), from the demo recorded from this script.
-  const recorded = zlib.gunzipSync(fs.readFileSync(path.join(demos, 'lose_level_1.expected.jsonl.gz'))).toString();
-  const lostPass = recorded.split('\n').findIndex((l) => l.includes('"passed_count":3,')) + 1;
-  let pressing = null;
-  const played = await run(`?seed=${seed}&script=extra/frames.script&trace=1`, {
-    onTrace: (line, page) => {
-      if (pressing || Number(line.slice(9, line.indexOf(','))) < Math.max(lastPass, lostPass - 1)) return;
-      pressing = (async () => {
-        for (let i = 0; i < 240 && !page.isClosed(); i++) {
-          await new Promise((ok) => setTimeout(ok, 500));
-          try {
-            await page.keyboard.press(i % 2 ? 'Escape' : 'Space');
-          } catch {
-            // The page is gone (the game ended), or the browser was slow to
-            // answer on a busy machine: then the next press.
-          }
-        }
-      })();
-    },
-  });
-  const after = await run(read);
-  const kept = JSON.parse(after.trace[0] || '{}').high_scores;
-  check(JSON.stringify(first) === '[0,0,0,0,0]' && nativeTable.some((s) => s > 0) &&
-    JSON.stringify(kept) === JSON.stringify(nativeTable) && played.code === nat.code,
-    `high scores: ${JSON.stringify(first)} at first, ${JSON.stringify(kept)} after the game and a reload ` +
-    `(native ${JSON.stringify(nativeTable)}), exit ${played.code} (native ${nat.code})`);
+// The cases in modules of their own; one that stops (a wait in vain) fails
+// with its reason, and the others still run.
+const cases = { run, demos, work, web, native, nativeRun, check, seedOf, browser, base, problems, opts };
+async function runCase(name, body) {
+  if (only && only !== name) return;
+  try {
+    await body();
+  } catch (e) {
+    check(false, `${name}: ${e.message}`);
+  }
 }
+
+// --- The high-score table across a reload (scores.mjs) ---------------------------
+await runCase('scores', () => scoresCase(cases));
+
+// --- The touch controls on a phone (touch.mjs) -------------------------------------
+await runCase('touch', () => touchCase({ ...cases, engine: 'chromium' }));
+
+// --- The options screen, in a profile of its own (options.mjs) ----------------------
+await runCase('options', async () => {
+  const context = await browser.createBrowserContext();
+  const own = async (query, options = {}) => run(query, { ...options, page: await context.newPage() });
+  try {
+    await optionsCase({ ...cases, run: own, engine: 'chromium' });
+  } finally {
+    await context.close();
+  }
+});
 
 // --- The page's controls during a replay ---------------------------------------
 // P pauses and resumes; sound runs after the start click; the fullscreen
@@ -315,6 +292,12 @@ if (!only || only === 'gamepad') {
     `A ${fired ? 'fired' : 'fired nothing'}, BACK quit with exit ${code}`);
   await page.close();
 }
+
+// --- Installable and offline, on a server of its own (offline.mjs) -------------------
+await runCase('offline', () => offlineCase(cases));
+
+// --- Firefox: the demos, the touch controls, the options screen (firefox.mjs) -------
+await runCase('firefox', () => firefoxCase(cases));
 
 for (const p of problems) console.log(`  ${p}`);
 check(problems.length === 0, `no page error, console error or failed request (${problems.length})`);
