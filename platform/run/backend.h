@@ -25,6 +25,12 @@ class Backend {
   // Called at the start of every keyboard read; `polling` is true when the
   // read follows another read with no wait in between (a screen polling).
   virtual void on_read_keys(bool polling) = 0;
+  // True when the clock may go on by many milliseconds in one step where a
+  // screen polls the keyboard and nothing can change meanwhile (headless:
+  // nobody presses a key there that is not in the script).
+  virtual bool skips_idle_reads() const { return false; }
+  // Moves the clock on by `ms`, as that many keyboard reads in a row would.
+  virtual void skip_reads(uint32_t ms) { (void)ms; }
   // ORs the physical keys (0x80 per held key) into `state`.
   virtual void physical_keys(uint8_t state[256]) { (void)state; }
   // Handles the window's pending events (may queue Message::close).

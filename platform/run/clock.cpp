@@ -14,6 +14,7 @@ uint32_t clock_origin = 0;
 }  // namespace
 
 uint32_t ticks() {
+  note_clock_read();
   if (!run::backend()) return 0;
   return run::events().ticks();
 }

@@ -36,6 +36,10 @@ class EventSource {
   virtual uint32_t wait(uint32_t start, uint32_t ms) = 0;
   // One keyboard snapshot, and the asynchronous Escape state.
   virtual void read_keys(uint8_t state[256]) = 0;
+  // True when the keys come from the backend and the script alone and no
+  // read is written down anywhere: reads that would give the same keys may
+  // then be left out (see read_keys in keyboard.cpp).
+  virtual bool reads_may_be_skipped() const { return false; }
   virtual bool escape_down() = 0;
   // The message the game's loop takes next (the backend has been pumped).
   virtual Message take_message() = 0;
@@ -73,6 +77,7 @@ class LiveSource : public EventSource {
   void sleep(uint32_t ms) override;
   uint32_t wait(uint32_t start, uint32_t ms) override;
   void read_keys(uint8_t state[256]) override;
+  bool reads_may_be_skipped() const override { return true; }
   bool escape_down() override;
   Message take_message() override;
   bool accept_message(Message message) override;

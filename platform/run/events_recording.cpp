@@ -47,6 +47,8 @@ class RecordingSource final : public LiveSource {
   // the game saw, so that the replay agrees whatever the backend's clock
   // does meanwhile.
   uint32_t clock_now() override { return seen_clock_; }
+  // Every read goes into the demo.
+  bool reads_may_be_skipped() const override { return false; }
 
   void high_scores(int32_t* table, int count) override { writer_.high_scores(table, count); }
   void stopping_in_wait() override { writer_.stopped_in_wait(); }

@@ -1,5 +1,6 @@
 // The headless backend: no window and no sound card. A virtual millisecond
-// clock that only read_keyboard (1 ms), Sleep and the frame wait move, and a
+// clock that only read_keyboard (1 ms, or on to the next thing due where a
+// screen polls: see read_keys), Sleep and the frame wait move, and a
 // virtual audio device that mixes on that clock into a wave file
 // (--audio-out), or takes the sound without mixing it when nobody listens.
 #include <cstdio>
@@ -119,6 +120,8 @@ class HeadlessBackend final : public Backend {
     (void)polling;
     advance(1);
   }
+  bool skips_idle_reads() const override { return true; }
+  void skip_reads(uint32_t ms) override { advance(ms); }
   int open_audio() override {
     if (audio_open_) return kAudioRate;
     audio_open_ = true;

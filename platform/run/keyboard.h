@@ -16,6 +16,8 @@ bool escape_down();
 // A wait or a new pass: the next read does not follow another read (a screen
 // polling the keyboard reads again and again with no wait in between).
 void end_polling();
+// The game read the clock: the next read is not skipped (see read_keys).
+void note_clock_read();
 // The snapshot the game last read (the live source keeps it up to date).
 uint8_t* last_keys();
 // A new run: no key held.

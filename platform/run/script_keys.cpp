@@ -81,4 +81,15 @@ void script_keys(uint8_t state[256]) {
   std::memcpy(state, held, 256);
 }
 
+std::optional<uint32_t> next_script_change() {
+  std::optional<uint32_t> next;
+  if (ms_next < by_ms.size()) next = (*events)[by_ms[ms_next]].at;
+  // The first pending up is the earliest (see script_keys).
+  if (!pending_ups.empty()) {
+    const uint32_t up = pending_ups.front().due;
+    next = next ? std::min(*next, up) : up;
+  }
+  return next;
+}
+
 }  // namespace platform

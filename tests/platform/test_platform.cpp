@@ -271,10 +271,12 @@ TEST(Numbers, DigitsOnlyUpToTheLimit) {
 
 class Headless : public ::testing::Test {
  protected:
-  void open_with(const std::string& script, uint32_t clock_start = 0) {
+  void open_with(const std::string& script, uint32_t clock_start = 0,
+                 const std::string& record_file = "") {
     platform::Options o;
     o.headless = true;
     o.clock_start = clock_start;
+    o.record_file = record_file;
     std::string error;
     ASSERT_TRUE(platform::parse_script("s", script, o.script, error)) << error;
     ASSERT_TRUE(platform::open(o));
@@ -360,6 +362,58 @@ TEST_F(Headless, MaxMsStopsAtTheEndOfTheWaitThatReachesIt) {
   platform::set_game_clock_origin(platform::ticks());
   platform::sleep_ms(99);
   EXPECT_THROW(platform::sleep_ms(1), platform::StopRun);
+}
+
+// A screen polling the keyboard, as the story's pages and the high-score
+// table do, with nothing read between its reads but the keys: the clock goes
+// straight on to where the script's keys next change, and the read that sees
+// them comes at the very game clock it would after reads a millisecond apart.
+TEST_F(Headless, APollingScreenGoesStraightToTheScriptsNextKey) {
+  open_with("5000ms tap SPACE\n", 77);
+  platform::set_game_clock_origin(platform::ticks());
+  uint8_t keys[256];
+  platform::begin_pass(1);
+  int reads = 0;
+  do {
+    platform::read_keys(keys);
+    ++reads;
+  } while (!(keys[0x39] & 0x80));
+  EXPECT_EQ(platform::game_clock(), 5000u);
+  // The tap's key comes up 60 ms later.
+  do {
+    platform::read_keys(keys);
+    ++reads;
+  } while (keys[0x39] & 0x80);
+  EXPECT_EQ(platform::game_clock(), 5060u);
+  EXPECT_LE(reads, 4);
+  // Nothing more is due: the reads go on to the headless run's hour, where
+  // the run stops.
+  EXPECT_THROW(for (;;) platform::read_keys(keys), platform::StopRun);
+  EXPECT_EQ(platform::game_clock(), 3600u * 1000u);
+}
+
+// Reads the game can tell apart by more than their keys move the clock a
+// millisecond each: with the clock read between them (a page's first 400 ms
+// reads it once SPACE is down), and with every read written into a demo.
+TEST_F(Headless, ReadsWithTheClockReadBetweenMoveItAMillisecondEach) {
+  open_with("5000ms tap SPACE\n");
+  platform::set_game_clock_origin(platform::ticks());
+  uint8_t keys[256];
+  platform::begin_pass(1);
+  for (uint32_t n = 1; n <= 100; ++n) {
+    platform::read_keys(keys);
+    ASSERT_EQ(platform::ticks(), n);
+  }
+}
+TEST_F(Headless, ReadsIntoADemoMoveTheClockAMillisecondEach) {
+  tm_test::TempDir dir;
+  open_with("5000ms tap SPACE\n", 0, (dir / "run.demo").string());
+  platform::set_game_clock_origin(platform::ticks());
+  uint8_t keys[256];
+  platform::begin_pass(1);
+  for (int n = 0; n < 100; ++n) platform::read_keys(keys);
+  EXPECT_EQ(platform::game_clock(), 100u);
+  platform::close();  // the demo is written while its folder is there
 }
 
 uint32_t le32(const std::string& bytes, size_t at) {
