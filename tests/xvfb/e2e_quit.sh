@@ -10,15 +10,16 @@ GAME=$1 X_CLOSE=$2
 source "$(dirname "$0")/xvfb_env.sh"
 start_wm
 
-# Page 1 shows from 9 s of game clock and waits for SPACE. Pages 2 to 5 wait
-# for SPACE from 400 ms after they show (page 2 after a pause of 2 s): the
-# taps through them leave over four seconds to spare, for a loaded machine
-# that shows each page late. After page 5 the first briefing waits for SPACE
-# from about 37.5 s. SPACE held through the intro and briefing then let go:
-# level 1, lost (seed 1, no keys) after pass 400 or so, leaving the game on
-# the game-over picture, which waits for SPACE.
+# Page 1 shows from 9 s of game clock and waits for SPACE; pages 2 to 5 wait
+# for SPACE from 400 ms after they show (page 2 after a pause of 2 s), and
+# the first briefing waits for SPACE once page 5 has gone. A run to the
+# briefing gets SPACE tapped on each page once its ticks show it (see
+# through_story). The headless runs that give the pictures tap SPACE at
+# these times of their (virtual) clock instead. SPACE held through the intro
+# and briefing then let go: level 1, lost (seed 1, no keys) after pass 400 or
+# so, leaving the game on the game-over picture, which waits for SPACE.
 printf '12000ms tap SPACE\n19000ms tap SPACE\n25000ms tap SPACE\n31000ms tap SPACE\n37000ms tap SPACE\n' \
-  >"$WORK/to_briefing"
+  >"$WORK/story_taps"
 printf 'f1 down SPACE\nf2 up SPACE\n' >"$WORK/to_game_over"
 : >"$WORK/none"
 
@@ -31,8 +32,49 @@ screen() {  # NAME SCRIPT MS
     { echo "the headless run for the $1 picture failed:"; cat "$WORK/screens/$1.log"; exit 1; }
 }
 screen page1 none 10000
-screen briefing to_briefing 41000
+screen page2 story_taps 18000
+screen page3 story_taps 24000
+screen page4 story_taps 30000
+screen page5 story_taps 36000
+screen briefing story_taps 41000
 screen game_over to_game_over 40000
+for page in 1 2 3 4 5; do
+  for other in briefing page$((page % 5 + 1)); do
+    cmp -s "$WORK/screens/page$page.png" "$WORK/screens/$other.png" &&
+      { echo "page $page and $other look the same: the taps cannot tell them apart"; exit 1; }
+  done
+done
+
+# through_story DIR: the condition (for wait_until) of a run being on the
+# briefing. Until it is, SPACE is tapped on each story page once two ticks a
+# second apart show it: the page has then been up for a second, past the
+# 400 ms in which it pays no heed to SPACE. A tap the game was too busy to
+# see leaves the page up, and it is tapped again, but only on a tick the game
+# took a second or more after that tap ended (its clock starts after
+# LAUNCHED_US): an earlier tick may show the page the game was about to leave
+# on that tap, and a second tap could then fall on the next page, or on the
+# briefing and end it.
+through_story() {
+  local dir=$1 tick ms before page
+  shows "$dir" "$WORK/screens/briefing.png" && return 0
+  tick=$(last_tick "$dir")
+  [ -n "$tick" ] || return 1
+  ms=${tick##*/tick-}
+  ms=$((10#${ms%.png}))
+  before="$dir/tick-$(printf %06d $((ms - 1000))).png"
+  for page in 1 2 3 4 5; do
+    if cmp -s "$tick" "$WORK/screens/page$page.png"; then
+      cmp -s "$before" "$WORK/screens/page$page.png" || return 1
+      [ "$page" != "$TAPPED_PAGE" ] ||
+        [ $((LAUNCHED_US / 1000 + ms)) -ge $((TAPPED_US / 1000 + 1000)) ] || return 1
+      TAPPED_PAGE=$page
+      xdotool keydown space sleep 0.15 keyup space
+      TAPPED_US=${EPOCHREALTIME/./}
+      return 1
+    fi
+  done
+  return 1
+}
 
 # run_case NAME SCRIPT UNTIL ACTION: starts the game, waits until it is
 # where UNTIL says (a screen's picture, or "level": 100 passes of level 1),
@@ -41,6 +83,7 @@ screen game_over to_game_over 40000
 run_case() {
   local name=$1 script=$2 until=$3 action=$4 dir="$WORK/$1"
   ticks "$dir"
+  LAUNCHED_US=${EPOCHREALTIME/./} TAPPED_US=0 TAPPED_PAGE=0
   "$GAME" --seed 1 --script "$WORK/$script" --trace "$dir/trace.jsonl" "${TICKS[@]}" \
     >"$WORK/$name.log" 2>&1 &
   local pid=$! id
@@ -53,6 +96,11 @@ run_case() {
   if [ "$until" = level ]; then
     wait_until "$pid" "$dir" "100 passes of level 1" has_passes "$dir/trace.jsonl" 100 \
       2>"$WORK/$name.wait" && ok=1
+  elif [ "$until" = briefing ]; then
+    # SPACE goes to the window with the focus, as a player's would.
+    xdotool windowactivate --sync "$id" 2>/dev/null || xdotool windowfocus --sync "$id"
+    GIVE_UP_MS=90000 wait_until "$pid" "$dir" "the briefing picture, tapping through the story" \
+      through_story "$dir" 2>"$WORK/$name.wait" && ok=1
   else
     # Each screen is there long before this much game clock (the game-over
     # picture comes after some 400 passes of at least 33 ms).
@@ -91,8 +139,8 @@ run_case() {
 cases=(
   "page1_close none page1 close"
   "page1_sigint none page1 INT"
-  "briefing_close to_briefing briefing close"
-  "briefing_sigterm to_briefing briefing TERM"
+  "briefing_close none briefing close"
+  "briefing_sigterm none briefing TERM"
   "level_sighup to_game_over level HUP"
   "game_over_close to_game_over game_over close"
   "game_over_sigint to_game_over game_over INT"

@@ -55,11 +55,11 @@ root_shot() { import -window root -depth 8 "rgb:$WORK/$1.rgb"; }
 
 # --- Fullscreen: page 1 of the story, which waits for SPACE ----------------------
 ticks "$WORK/full"
-"$GAME" --fullscreen --seed 3 --screenshot "14000ms:$WORK/full/frame.png" "${TICKS[@]}" \
+"$GAME" --fullscreen --seed 3 --screenshot "10000ms:$WORK/full/frame.png" "${TICKS[@]}" \
   >"$WORK/full.log" 2>&1 &
 GAME_PID=$!
 wait_window "$GAME_PID" "$WORK/full.log" >/dev/null
-wait_until "$GAME_PID" "$WORK/full" "the screenshot at 14000 ms" file_there "$WORK/full/frame.png" ||
+wait_until "$GAME_PID" "$WORK/full" "the screenshot at 10000 ms" file_there "$WORK/full/frame.png" ||
   { cat "$WORK/full.log"; exit 1; }
 mv "$WORK/full/frame.png" "$WORK/frame.png"
 convert "$WORK/frame.png" "rgb:$WORK/frame.rgb"
@@ -112,9 +112,10 @@ kill -TERM "$GAME_PID"
 wait_exit "$GAME_PID" 30
 [ "$EXIT_CODE" = 0 ] || { echo "fullscreen run: exit $EXIT_CODE"; cat "$WORK/full.log"; fail=1; }
 # The game's own screenshot, taken before the overlays, is the frame a run
-# with no overlays at all takes at the same moment.
+# with no overlays at all (headless, on its virtual clock) takes at the same
+# moment.
 cp "$WORK/frame.png" "$WORK/frame_with_overlays.png"
-"$GAME" --seed 3 --screenshot "14000ms:$WORK/frame.png" --max-ms 14500 >"$WORK/plain.log" 2>&1 ||
+"$GAME" --headless --seed 3 --screenshot "10000ms:$WORK/frame.png" --max-ms 10500 >"$WORK/plain.log" 2>&1 ||
   { echo "the run without overlays failed:"; cat "$WORK/plain.log"; fail=1; }
 convert "$WORK/frame.png" "rgb:$WORK/plain.rgb"
 convert "$WORK/frame_with_overlays.png" "rgb:$WORK/with.rgb"
