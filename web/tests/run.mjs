@@ -9,7 +9,8 @@
 //    (scores.mjs);
 //  - the touch controls on a phone held sideways (touch.mjs); the options
 //    screen rebinds fire, kept across a reload (options.mjs); the manifest,
-//    and play offline from the service worker's copy (offline.mjs); the
+//    and play offline from the service worker's copy (offline.mjs), a new
+//    build taking over from the old whole (update.mjs); the
 //    demos, touch controls and options screen in Firefox (firefox.mjs);
 //  - during a replay, P pauses and resumes, a hidden tab pauses, sound runs
 //    after the start click, the fullscreen button and F11 switch fullscreen;
@@ -17,7 +18,7 @@
 //
 //   node run.mjs --web BUILD_WEB --native NATIVE_BUILD --demos DEMOS_DIR
 //                [--chromium PATH] [--firefox PATH]
-//                [--only demos|canvas|scores|page|gamepad|touch|options|offline|firefox]
+//                [--only demos|canvas|scores|page|gamepad|touch|options|offline|update|firefox]
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -26,6 +27,7 @@ import { launchBrowser, parseArgs, replayDemo, runPage, startServer } from './li
 import { firefoxCase } from './firefox.mjs';
 import { offlineCase } from './offline.mjs';
 import { optionsCase } from './options.mjs';
+import { updateCase } from './update.mjs';
 import { scoresCase } from './scores.mjs';
 import { touchCase } from './touch.mjs';
 
@@ -295,6 +297,7 @@ if (!only || only === 'gamepad') {
 
 // --- Installable and offline, on a server of its own (offline.mjs) -------------------
 await runCase('offline', () => offlineCase(cases));
+await runCase('update', () => updateCase(cases));
 
 // --- Firefox: the demos, the touch controls, the options screen (firefox.mjs) -------
 await runCase('firefox', () => firefoxCase(cases));
