@@ -34,7 +34,7 @@ export async function firefoxCase(cases) {
           'the touch case dispatches the page\'s own PointerEvents of pointerType "touch" there instead'
         : '  Firefox\'s driver took a touch: the touch case still uses the page\'s own PointerEvents there');
       console.log('  in Chromium only: the canvas against the native pictures, the high-score game, ' +
-        'P/hidden tab/fullscreen, the gamepad, offline');
+        'P/hidden tab/fullscreen, the gamepad, offline, a new build taking over');
     }
     const guard = async (name, body) => {
       try {
