@@ -4,5 +4,5 @@
 #include "platform/run/start.h"
 
 int main(int argc, char** argv) {
-  return platform::start(argc, argv, play_game);
+  return platform::finish_run(platform::start(argc, argv, play_game));
 }

@@ -24,4 +24,8 @@ using GameEntry = int (*)(const GameRequests& requests);
 // a bad option, script or demo, or an output that could not be written.
 int start(int argc, char** argv, GameEntry game);
 
+// What main returns: `code`. In the page, where main does not end the run by
+// returning, the run ends here with that exit code.
+int finish_run(int code);
+
 }  // namespace platform

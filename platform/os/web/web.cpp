@@ -1,15 +1,19 @@
-// The browser: the window backend on SDL2's web canvas, with two changes.
+// The browser: the window backend on SDL2's web canvas, with three changes.
 // Every rest hands control back to the page (Asyncify unwinds the game's
-// stack and resumes it when the page's timer fires), so the page stays alive
-// while the game waits; and when the run ends, the frame it last showed is
-// kept by the page, which puts it back on the canvas (SDL empties the canvas
-// when the window goes).
+// stack and resumes it at the rest's deadline: web/library_rest.js), so the
+// page stays alive while the game waits; when the window goes, the frame it
+// last showed is kept by the page, which puts it back on the canvas (SDL
+// empties the canvas then); and the run ends with an explicit exit, which
+// tells the page the exit code.
 #include <emscripten.h>
+
+#include <cstdlib>
 
 #include "platform/run/backend.h"
 #include "platform/run/open.h"
 #include "platform/run/run.h"
 #include "platform/run/run_config.h"
+#include "platform/run/start.h"
 #include "platform/window/display_watch.h"
 
 namespace platform {
@@ -20,10 +24,20 @@ bool display_named() {
 }
 void stop_when_display_lost() {}
 
+// web/library_rest.js: returns once the page's clock has moved `ms` on (none:
+// at the page's next turn).
+extern "C" void tm_rest(double ms);
+
 void rest_for(std::chrono::steady_clock::duration time) {
-  // The page's timers count whole milliseconds; a rest of less still yields.
-  const auto ms = std::chrono::ceil<std::chrono::milliseconds>(time).count();
-  emscripten_sleep(ms > 0 ? static_cast<unsigned>(ms) : 0);
+  tm_rest(std::chrono::duration<double, std::milli>(time).count());
+}
+
+// main returns, in the page, inside a callback of the page once the game has
+// rested: the runtime then ends the run with its own status, 0, whatever main
+// returned. The run ends here instead, from such a callback, with the code.
+int finish_run(int code) {
+  emscripten_sleep(0);
+  exit(code);
 }
 
 namespace {
