@@ -36,12 +36,13 @@ set(TM_PLATFORM_WINDOW_SOURCES
     window/options_screen.cpp window/gamepad.cpp window/scaler.cpp window/osd.cpp)
 set(TM_PLATFORM_WINDOW_POSIX_SOURCES os/posix/display_posix.cpp)
 set(TM_PLATFORM_WINDOW_WINDOWS_SOURCES os/windows/display_win.cpp)
-# The desktop's rests (a plain sleep of the thread) and its backend chooser
-# (headless or the window); the browser has one file in place of both (rests
-# that yield to the page, always the window).
-set(TM_PLATFORM_DESKTOP_REST_SOURCES window/rest.cpp)
+# The desktop's rests (a plain sleep of the thread), its presenter (SDL's
+# window surface) and its backend chooser (headless or the window); the
+# browser has its own in their place (rests that yield to the page, the
+# canvas's pixels, always the window).
+set(TM_PLATFORM_DESKTOP_REST_SOURCES window/rest.cpp window/window_presenter.cpp)
 set(TM_PLATFORM_CHOOSER_SOURCES run/open.cpp)
 # The program's start around the game (the command line, places, settings, the
 # platform brought up and closed), on every target.
 set(TM_PLATFORM_START_SOURCES run/start.cpp)
-set(TM_PLATFORM_WEB_SOURCES os/web/web.cpp)
+set(TM_PLATFORM_WEB_SOURCES os/web/web.cpp os/web/page_presenter.cpp)

@@ -10,6 +10,9 @@
 //    lateness, else a little early, and the rest of the way (a fraction of a
 //    millisecond) goes by messages posted to the page's own channel, which
 //    come back at once;
+//  - a rest that may end early (a screen polling the keys: tm_rest's
+//    `exact` 0) takes the timer alone, up to a millisecond short, and costs
+//    no messages;
 //  - the wake-up is the page's callback as emscripten_sleep's is, so the
 //    runtime sees the run end when the game returns from main.
 mergeInto(LibraryManager.library, {
@@ -29,18 +32,19 @@ mergeInto(LibraryManager.library, {
       tmRest.next = f;
       tmRest.channel.port2.postMessage(0);
     },
-    // Calls wake once performance.now() has reached due.
-    until: function (due, wake) {
+    // Calls wake once performance.now() has reached due (or, not `exact`,
+    // is within a millisecond of it).
+    until: function (due, exact, wake) {
       var step = function (fromMessage) {
         var left = due - performance.now();
-        if (left <= 0) {
+        if (left <= 0 || (!exact && left < 1 && fromMessage !== undefined)) {
           wake();
           return;
         }
         // How late a timer fires here, usually, in milliseconds.
         var slack = 0.35;
         var whole = Math.floor(left);
-        var ms = left - whole > slack ? whole + 1 : whole;
+        var ms = exact && left - whole > slack ? whole + 1 : whole;
         if (ms < 1) {
           tmRest.post(function () { step(true); });
         } else if (ms < 4 && !fromMessage) {
@@ -49,15 +53,15 @@ mergeInto(LibraryManager.library, {
           setTimeout(step, ms, false);
         }
       };
-      step(false);
+      step();
     },
   },
   tm_rest__deps: ['$tmRest', '$callUserCallback', '$runtimeKeepalivePush', '$runtimeKeepalivePop'],
-  tm_rest__sig: 'vd',
-  tm_rest: function (ms) {
+  tm_rest__sig: 'vdi',
+  tm_rest: function (ms, exact) {
     Asyncify.handleSleep(function (wakeUp) {
       runtimeKeepalivePush();
-      tmRest.until(performance.now() + Math.max(0, ms), function () {
+      tmRest.until(performance.now() + Math.max(0, ms), exact, function () {
         runtimeKeepalivePop();
         callUserCallback(wakeUp);
       });

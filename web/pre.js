@@ -59,9 +59,18 @@
   }
 
   // The trace device: whole writes in (a line's bytes arrive in one or a few
-  // writes), one console.log per line out.
+  // writes), one console.log per line out. The lines go out once the game
+  // rests (a microtask runs when the game hands control back to the page):
+  // a console message costs the page a millisecond or more with developer
+  // tools listening, which written within the pass would lengthen it.
   function traceDevice() {
     var pending = [];
+    var lines = [];
+    function flush() {
+      var out = lines;
+      lines = [];
+      out.forEach(function (line) { console.log(line); });
+    }
     var decoder = new TextDecoder();
     var dev = FS.makedev(63, 0);
     FS.registerDevice(dev, {
@@ -76,7 +85,8 @@
           var line = new Uint8Array(size), at = 0;
           pending.forEach(function (p) { line.set(p, at); at += p.length; });
           pending = [];
-          console.log(decoder.decode(line));
+          if (!lines.length) queueMicrotask(flush);
+          lines.push(decoder.decode(line));
           start = i + 1;
         }
         if (start < length) pending.push(bytes.slice(start));

@@ -46,6 +46,7 @@
 #include "platform/window/osd.h"
 #include "platform/window/pause.h"
 #include "platform/window/pointer.h"
+#include "platform/window/presenter.h"
 #include "platform/window/scaler.h"
 #include "platform/window/sdl_owners.h"
 
@@ -132,7 +133,7 @@ class WindowBackend final : public Backend {
     }
     scaling_ = options.scaling;
     window_.reset(SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   640 * scale_, 480 * scale_, SDL_WINDOW_RESIZABLE));
+                                   640 * scale_, 480 * scale_, presenter_->window_flags()));
     if (!window_) {
       std::fprintf(stderr, "tidemarrow: cannot open a window (%s). Try --headless.\n",
                    SDL_GetError());
@@ -573,20 +574,24 @@ class WindowBackend final : public Backend {
     const std::string notice = notices_.current(now, reasons.key || reasons.focus, ran_out);
     if (ran_out) surface_dirty_ = true;
     if (!surface_dirty_ && now - last_show_ < std::chrono::milliseconds(refresh_ms_)) return;
+    SDL_Surface* target = presenter_->target(window_.get());
+    if (!target) return;
+    // A new or resized target is drawn whole.
+    if (target != last_target_ || target->w != last_size_.w || target->h != last_size_.h)
+      surface_dirty_ = true;
     if (!take_visible_changed() && !surface_dirty_) return;
     int pitch = 0, w = 0, h = 0;
     const uint16_t* pixels = visible_pixels(pitch, w, h);
-    SDL_Surface* target = SDL_GetWindowSurface(window_.get());
-    if (!target) return;
     last_show_ = now;
-    const bool whole = surface_dirty_ || target != last_target_;
+    const bool whole = surface_dirty_;
     if (whole) {
       SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
       last_target_ = target;
+      last_size_ = SDL_Rect{0, 0, target->w, target->h};
     }
     surface_dirty_ = false;
     if (!pixels || w <= 0 || h <= 0) {
-      SDL_UpdateWindowSurface(window_.get());
+      presenter_->present(window_.get(), nullptr, 0);
       return;
     }
     const ScalePlan plan = plan_scale(w, h, target->w, target->h, scaling_);
@@ -594,10 +599,10 @@ class WindowBackend final : public Backend {
     osd_.draw(target, plan.dst, notice, help_.text());
     options_.draw(osd_, target, plan.dst);
     if (whole) {
-      SDL_UpdateWindowSurface(window_.get());
+      presenter_->present(window_.get(), nullptr, 0);
     } else {
-      SDL_Rect area = plan.dst;
-      SDL_UpdateWindowSurfaceRects(window_.get(), &area, 1);
+      const SDL_Rect area = plan.dst;
+      presenter_->present(window_.get(), &area, 1);
     }
   }
 
@@ -609,7 +614,10 @@ class WindowBackend final : public Backend {
   bool focused_ = false;
   bool had_focus_ = false;
   bool surface_dirty_ = true;
+  // Where frames go, and the target last drawn whole (and its size then).
+  std::unique_ptr<Presenter> presenter_ = make_presenter();
   SDL_Surface* last_target_ = nullptr;
+  SDL_Rect last_size_{0, 0, 0, 0};
   Scaling scaling_ = Scaling::fit;
   Scaler scaler_;
   // What is drawn over the picture: the notices and the controls panel.

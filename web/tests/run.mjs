@@ -4,6 +4,10 @@
 //    expects (demos/NAME.expected.jsonl.gz);
 //  - with a seed and a key script, the canvas after pass N equals the native
 //    build's --screenshot of pass N, pixel for pixel;
+//  - the picture fills the largest 4:3 rectangle of the page, sharp, at
+//    1366x768, 1920x1080 and 844x390 at 3 device pixels a pixel, and after a
+//    resize (display.mjs); a live level passes every 33 ms of the game
+//    clock, a replay keeps to its demo's clock (pacing.mjs);
 //  - a game played to the high-score table leaves a table that a reload of
 //    the page reads back, the one the native build writes for that game
 //    (scores.mjs);
@@ -18,12 +22,14 @@
 //
 //   node run.mjs --web BUILD_WEB --native NATIVE_BUILD --demos DEMOS_DIR
 //                [--chromium PATH] [--firefox PATH]
-//                [--only demos|canvas|scores|page|gamepad|touch|options|offline|update|firefox]
+//                [--only demos|canvas|display|pacing|scores|page|gamepad|touch|options|offline|update|firefox]
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { displayCases } from './display.mjs';
 import { launchBrowser, parseArgs, replayDemo, runPage, startServer } from './lib.mjs';
+import { pacingCases } from './pacing.mjs';
 import { firefoxCase } from './firefox.mjs';
 import { offlineCase } from './offline.mjs';
 import { optionsCase } from './options.mjs';
@@ -84,7 +90,10 @@ function nativeShot(n) {
   return { nat, expected };
 }
 async function canvasCheck(n, { nat, expected }) {
-  const { code, page } = await run(`?seed=${canvasSeed}&script=demos/${canvasScriptName}&max-frames=${n}`, { keepOpen: true });
+  // A window whose picture area is 640 x 480 (the bar of 2em below it): the
+  // canvas shows the frame at 1x.
+  const { code, page } = await run(`?seed=${canvasSeed}&script=demos/${canvasScriptName}&max-frames=${n}`,
+    { keepOpen: true, viewport: { width: 640, height: 508 } });
   const got = Buffer.from(await page.evaluate(() => {
     const c = document.getElementById('canvas');
     return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data);
@@ -133,6 +142,10 @@ async function runCase(name, body) {
     check(false, `${name}: ${e.message}`);
   }
 }
+
+// --- The picture's size and sharpness (display.mjs), the pacing (pacing.mjs) ------
+await runCase('display', () => displayCases({ run, check, nativeShot, seed: canvasSeed, script: canvasScriptName }));
+await runCase('pacing', () => pacingCases({ run, check, demos }));
 
 // --- The high-score table across a reload (scores.mjs) ---------------------------
 await runCase('scores', () => scoresCase(cases));

@@ -1,10 +1,11 @@
-// The browser: the window backend on SDL2's web canvas, with three changes.
+// The browser: the window backend on SDL2's web canvas, with four changes.
 // Every rest hands control back to the page (Asyncify unwinds the game's
 // stack and resumes it at the rest's deadline: web/library_rest.js), so the
 // page stays alive while the game waits; when the window goes, the frame it
 // last showed is kept by the page, which puts it back on the canvas (SDL
-// empties the canvas then); and the run ends with an explicit exit, which
-// tells the page the exit code.
+// empties the canvas then); a screen polling the keys polls them on a steady
+// cadence; and the run ends with an explicit exit, which tells the page the
+// exit code.
 #include <emscripten.h>
 
 #include <cstdlib>
@@ -25,11 +26,11 @@ bool display_named() {
 void stop_when_display_lost() {}
 
 // web/library_rest.js: returns once the page's clock has moved `ms` on (none:
-// at the page's next turn).
-extern "C" void tm_rest(double ms);
+// at the page's next turn), or, not `exact`, up to a millisecond before.
+extern "C" void tm_rest(double ms, int exact);
 
 void rest_for(std::chrono::steady_clock::duration time) {
-  tm_rest(std::chrono::duration<double, std::milli>(time).count());
+  tm_rest(std::chrono::duration<double, std::milli>(time).count(), 1);
 }
 
 // main returns, in the page, inside a callback of the page once the game has
@@ -57,7 +58,19 @@ class PageBackend final : public Backend {
   uint32_t ticks() override { return window_->ticks(); }
   void sleep(uint32_t ms) override { window_->sleep(ms); }
   void wait_until(uint32_t start, uint32_t ms) override { window_->wait_until(start, ms); }
-  void on_read_keys(bool polling) override { window_->on_read_keys(polling); }
+  // A screen polling for SPACE reads the keys every 2 ms, counted from one
+  // read to the next: a rest in the page costs more than the desktop's
+  // around it (the stack unwound and rewound), and a replay that polled
+  // 2 ms plus that would fall behind its demo's clock wherever the game polls.
+  void on_read_keys(bool polling) override {
+    window_->on_read_keys(false);
+    const auto now = std::chrono::steady_clock::now();
+    if (polling && now < last_poll_ + kPollEvery) {
+      // Early by a fraction of a millisecond is as good for a poll.
+      tm_rest(std::chrono::duration<double, std::milli>(last_poll_ + kPollEvery - now).count(), 0);
+    }
+    last_poll_ = std::chrono::steady_clock::now();
+  }
   void physical_keys(uint8_t state[256]) override { window_->physical_keys(state); }
   void pump() override { window_->pump(); }
   int open_audio() override { return window_->open_audio(); }
@@ -67,7 +80,9 @@ class PageBackend final : public Backend {
   void unlock_audio() override { window_->unlock_audio(); }
 
  private:
+  static constexpr std::chrono::milliseconds kPollEvery{2};
   std::unique_ptr<Backend> window_;
+  std::chrono::steady_clock::time_point last_poll_{};
 };
 
 }  // namespace

@@ -1,0 +1,110 @@
+// The page's pacing (run.mjs --only pacing), each pass timed on the page's own
+// clock (performance.now() as its trace line is written):
+//  - a live game (a seeded key script, level 1): the game clock moves 33 ms a
+//    pass, as on the desktop (checked: never less, and a median of at most
+//    34 ms, which a busy machine can reach; printed: the median and how many
+//    passes were not 33); the passes' spacing on the page's clock is
+//    printed (median, 99th percentile);
+//  - a replay follows its demo's clock: over the whole replay its passes are
+//    never closer on average than the demo's clock says (checked); how much
+//    longer the replay took, how far it ever got behind its demo's clock or
+//    ahead of it, and how long the story pages between passes took against
+//    the desktop's that recorded it, are printed.
+// What a busy machine can stretch (the spacing on the page's clock, the
+// story pages) is printed; what it cannot make wrong without a fault is
+// checked.
+import fs from 'node:fs';
+import path from 'node:path';
+
+// Has the page note performance.now() for every trace line (the page writes
+// each pass's line as the game rests after it), and when the game's main
+// starts.
+const stampPasses = (page) => page.evaluateOnNewDocument(() => {
+  window.tmPassTimes = [];
+  let module;
+  Object.defineProperty(window, 'Module', {
+    configurable: true,
+    get: () => module,
+    set: (m) => {
+      module = m;
+      const ready = m.onRuntimeInitialized;
+      m.onRuntimeInitialized = function () {
+        window.tmMainStart = performance.now();
+        if (ready) ready.apply(this, arguments);
+      };
+    },
+  });
+  const log = console.log;
+  console.log = function (text) {
+    if (typeof text === 'string' && text.startsWith('{"frame"')) window.tmPassTimes.push(performance.now());
+    return log.apply(this, arguments);
+  };
+});
+
+const quantile = (xs, q) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.floor(q * s.length))];
+};
+
+async function timedRun(run, query) {
+  const { trace, code, page } = await run(query, { keepOpen: true, beforeLoad: stampPasses });
+  const { times, mainStart } = await page.evaluate(() => ({ times: window.tmPassTimes, mainStart: window.tmMainStart }));
+  await page.close();
+  const passes = trace.map((l) => JSON.parse(l));
+  return { code, passes, times, mainStart };
+}
+
+export async function pacingCases({ run, check, demos }) {
+  // A live level: the key script's passes, with the real clock.
+  {
+    const script = 'win_level_1.script';
+    const seed = (fs.readFileSync(path.join(demos, script), 'utf8').match(/^# seed: *(\d+)/m) || [0, '1'])[1];
+    const { code, passes, times } = await timedRun(run, `?seed=${seed}&script=demos/${script}&max-frames=400&trace=1`);
+    const steps = [], spacing = [];
+    for (let i = 1; i < passes.length && i < times.length; i++) {
+      if (passes[i].game_state !== passes[i - 1].game_state) continue;
+      steps.push(passes[i].clock - passes[i - 1].clock);
+      spacing.push(times[i] - times[i - 1]);
+    }
+    const med = steps.length ? quantile(steps, 0.5) : NaN;
+    // Never shorter than 33 ms (a wait that ended early), and mostly 33: a busy
+    // machine makes some passes late, which the median rides over up to a
+    // point (the page's rests overshooting by their timers' whole
+    // milliseconds, and the trace written within the pass, gave 35 to 37).
+    check(code === 0 && passes.length === 400 && times.length === 400 && Math.min(...steps) >= 33 && med <= 34,
+      `pacing, live level: ${passes.length} passes, game clock ${med} ms a pass (median; ` +
+      `${steps.filter((s) => s !== 33).length} of ${steps.length} not 33), page clock ` +
+      `${quantile(spacing, 0.5).toFixed(1)} ms median, ${quantile(spacing, 0.99).toFixed(1)} ms p99, ` +
+      `${Math.max(...spacing).toFixed(1)} ms max, exit ${code}`);
+  }
+  // Replays on their demos' clocks: win_level_1 (a level won, the next
+  // begun), lose_level_1 (the game-over picture and the table).
+  for (const demo of ['win_level_1', 'lose_level_1']) {
+    const { code, passes, times, mainStart } = await timedRun(run, `?replay=demos/${demo}.demo&trace=1`);
+    const n = Math.min(passes.length, times.length);
+    if (n < 2) {
+      check(false, `pacing, replay ${demo}: ${passes.length} passes, ${times.length} timed, exit ${code}`);
+      continue;
+    }
+    let behind = 0, ahead = 0;
+    const stories = [];
+    for (let i = 1; i < n; i++) {
+      const drift = (times[i] - times[0]) - (passes[i].clock - passes[0].clock);
+      behind = Math.max(behind, drift);
+      ahead = Math.max(ahead, -drift);
+      const gap = passes[i].clock - passes[i - 1].clock;
+      if (gap > 400) stories.push(`${(gap / 1000).toFixed(2)} s took ${((times[i] - times[i - 1]) / 1000).toFixed(3)} s`);
+    }
+    const demoSpan = passes[n - 1].clock - passes[0].clock, pageSpan = times[n - 1] - times[0];
+    const ratio = pageSpan / demoSpan;
+    // From the game's start (its main, before it loads its pictures and
+    // sounds) to the first pass: the story pages, plus the loading.
+    const opening = mainStart === undefined ? 'not timed' :
+      `${((times[0] - mainStart) / 1000).toFixed(2)} s (the demo's ${(passes[0].clock / 1000).toFixed(2)} s, the page's loading besides)`;
+    check(code === 0 && n > 1 && n === passes.length && ratio >= 0.995,
+      `pacing, replay ${demo}: ${n} passes over ${(pageSpan / 1000).toFixed(2)} s, the demo's clock ` +
+      `${(demoSpan / 1000).toFixed(2)} s (x${ratio.toFixed(4)}); at most ${behind.toFixed(1)} ms behind it, ` +
+      `${ahead.toFixed(1)} ms ahead; story pages ${stories.join(', ') || 'none'} between passes; start to ` +
+      `the first pass ${opening}; exit ${code}`);
+  }
+}
