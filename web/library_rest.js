@@ -38,7 +38,11 @@ mergeInto(LibraryManager.library, {
       var step = function (fromMessage) {
         var left = due - performance.now();
         if (left <= 0 || (!exact && left < 1 && fromMessage !== undefined)) {
-          wake();
+          // Never from within the rest's own call: a wake-up there would
+          // not unwind the game, and would have the runtime check whether
+          // the run is over in the middle of it.
+          if (fromMessage === undefined) tmRest.post(function () { step(true); });
+          else wake();
           return;
         }
         // How late a timer fires here, usually, in milliseconds.
