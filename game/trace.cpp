@@ -168,8 +168,12 @@ void trace_pass(uint64_t pass) {
   }
   out += "}\n";
   // After a failed write the rest of the trace is dropped: the run goes on
-  // and the failure is told at the end.
-  if (!trace_write_failed && std::fwrite(out.data(), 1, out.size(), trace_file) != out.size())
+  // and the failure is told at the end. Each pass goes out as it ends, so
+  // whoever watches a running game's trace sees every pass as soon as it is
+  // played (not a block of them some passes later), and a game that dies
+  // leaves its trace whole to its last pass.
+  if (!trace_write_failed && (std::fwrite(out.data(), 1, out.size(), trace_file) != out.size() ||
+                              std::fflush(trace_file) != 0))
     trace_write_failed = true;
 }
 
