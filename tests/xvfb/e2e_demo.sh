@@ -54,7 +54,10 @@ passes=$(wc -l <"$WORK/window.jsonl")
 [ "$passes" -gt 20 ] || { echo "the window game ran only $passes passes"; exit 1; }
 grep -q '"game_state":1' "$WORK/window.jsonl" || { echo "level 1 never started"; exit 1; }
 # The keys reached the game: the destroyer moved.
-grep -q '"ship":{"x":320,' <(tail -n1 "$WORK/window.jsonl") &&
+# The keys sail right, then left for fewer passes; on a busy machine a key
+# can stay down a few passes longer than asked, and the destroyer may end the
+# game back where it started: what counts is that it sailed at all.
+grep '"game_state":1' "$WORK/window.jsonl" | grep -qv '"ship":{"x":320,' ||
   { echo "the destroyer never moved: no keys reached the window"; exit 1; }
 
 "$GAME" --headless --replay "$WORK/window.demo" --trace "$WORK/replay.jsonl" 2>"$WORK/replay.log" || {
