@@ -182,9 +182,13 @@ const player = {};
 // beforehand), over a stretch as long.
 const floor = {};
 {
-  const { page } = await runPage(browser, base, 'extra/floor.html', problems, {
-    viewport: { width: vw, height: vh }, live: true,
-  });
+  // Not through runPage: that waits for the game's window and sound, and
+  // this page has no game.
+  const page = await browser.newPage();
+  await page.setViewport({ width: vw, height: vh });
+  page.on('pageerror', (e) => problems.push(`floor.html: page error: ${e.message}`));
+  await page.goto(base + 'extra/floor.html', { waitUntil: 'load' });
+  await page.click('#start');
   await new Promise((ok) => setTimeout(ok, 2000));
   floor.from = { ...chromiumCpu(browserPid), wall: performance.now() / 1000 };
   await new Promise((ok) => setTimeout(ok, (seen.to - seen.from)));
