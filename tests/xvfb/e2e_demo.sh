@@ -57,8 +57,8 @@ grep -q '"game_state":1' "$WORK/window.jsonl" || { echo "level 1 never started";
 # The keys sail right, then left for fewer passes; on a busy machine a key
 # can stay down a few passes longer than asked, and the destroyer may end the
 # game back where it started: what counts is that it sailed at all.
-grep '"game_state":1' "$WORK/window.jsonl" | grep -qv '"ship":{"x":320,' ||
-  { echo "the destroyer never moved: no keys reached the window"; exit 1; }
+awk '/"game_state":1/ && !/"ship":\{"x":320,/ { moved = 1 } END { exit !moved }' \
+  "$WORK/window.jsonl" || { echo "the destroyer never moved: no keys reached the window"; exit 1; }
 
 "$GAME" --headless --replay "$WORK/window.demo" --trace "$WORK/replay.jsonl" 2>"$WORK/replay.log" || {
   echo "the replay failed:"; cat "$WORK/replay.log"; exit 1; }
