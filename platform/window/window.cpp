@@ -117,7 +117,14 @@ class WindowBackend final : public Backend {
     const char* asked = SDL_getenv("SDL_VIDEODRIVER");
     if (driver && !(asked && *asked) &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-      std::fprintf(stderr, "%s", kNoDisplay);
+      // A display is named (display_named() said so) but none answered.
+      const char* x11 = SDL_getenv("DISPLAY");
+      const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+      std::fprintf(stderr,
+                   "tidemarrow: cannot open a window: the display %s%s%s does not answer. "
+                   "Try --headless.\n",
+                   x11 && *x11 ? x11 : "", x11 && *x11 && wayland && *wayland ? " / " : "",
+                   wayland && *wayland ? wayland : "");
       close();
       return false;
     }

@@ -16,7 +16,7 @@ WORK=$(mktemp -d)
 trap 'kill $GAME_PID $WM_PID $XVFB_PID 2>/dev/null || true; rm -rf "$WORK"' EXIT
 GAME_PID= WM_PID=
 exec 9>"$WORK/display"
-Xvfb -displayfd 9 -screen 0 "${SCREEN}x24" -nolisten tcp >/dev/null 2>&1 &
+Xvfb -displayfd 9 -screen 0 "${SCREEN}x24" -nolisten tcp -noreset >/dev/null 2>&1 &
 XVFB_PID=$!
 for _ in $(seq 100); do [ -s "$WORK/display" ] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$WORK/display")" SDL_AUDIODRIVER=dummy HOME="$WORK"

@@ -52,6 +52,7 @@ struct RunSetup {
   gid_t run_as_group = 0;
   std::string redirect =
       "";  // shell redirections of the game's own descriptors (">/dev/full", "2>&-")
+  std::vector<std::string> env = {};  // more of the game's environment
 };
 
 // Runs the built game in `dir` with its own environment, killing it after
@@ -76,6 +77,7 @@ Outcome run_game(const fs::path& dir, const RunSetup& setup,
   for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
     if (const char* v = std::getenv(keep)) game.env.push_back(std::string(keep) + "=" + v);
   if (!setup.no_display) game.env.push_back("SDL_VIDEODRIVER=dummy");
+  game.env.insert(game.env.end(), setup.env.begin(), setup.env.end());
   game.limit = limit;
   game.file_size_limit = setup.file_size_limit;
   game.run_as = setup.run_as;
@@ -535,6 +537,17 @@ const Case kCases[] = {
      },
      // SDL either finds no driver at all or only one that shows nothing.
      1, "Try --headless.\n"},
+    // A display is named but no X server answers there (one that went away,
+    // or was still starting): said as that, not as "no display".
+    {"a_display_that_does_not_answer",
+     [](const fs::path&) {
+       RunSetup s;
+       s.args = {"--max-ms", "1000"};
+       s.no_display = true;
+       s.env = {"DISPLAY=:64999"};
+       return s;
+     },
+     1, "tidemarrow: cannot open a window: the display :64999 does not answer. Try --headless.\n"},
 };
 
 class Hostile : public ::testing::TestWithParam<Case> {};

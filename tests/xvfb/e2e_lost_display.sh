@@ -36,11 +36,6 @@ for try in 1 2 3; do
     echo "try $try: the table is torn:"; cat "$table"; exit 1
   fi
   # A new display for the next try (up to a minute, as at the start).
-  exec 9>"$WORK/display"
-  Xvfb -displayfd 9 -screen 0 1600x1200x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-  XVFB_PID=$!
-  for _ in $(seq 1200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-  [ -s "$WORK/display" ] || { echo "Xvfb did not start again:"; cat "$WORK/xvfb.log"; exit 1; }
-  export DISPLAY=":$(head -n1 "$WORK/display")"
+  start_xvfb
 done
 echo "e2e_lost_display: ok"

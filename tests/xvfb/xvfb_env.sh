@@ -18,14 +18,23 @@ trap cleanup EXIT
 # first, so that a red window test never ends without a reason.
 set -E
 trap 'status=$?; echo "$(basename "${BASH_SOURCE[0]}") line ${LINENO}: \"${BASH_COMMAND}\" failed (exit ${status})" >&2' ERR
-exec 9>"$WORK/display"
-Xvfb -displayfd 9 -screen 0 "${XVFB_SCREEN:-1600x1200x24}" -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
-XVFB_PID=$!
-# Up to a minute for the server's display number (a loaded machine starts it
-# slowly).
-for _ in $(seq 1200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
-[ -s "$WORK/display" ] || { echo "Xvfb did not start:" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$WORK/display")"
+# Starts a private X server on the first free display and exports DISPLAY.
+# -noreset: an X server resets when its last client leaves, and a client
+# connecting during the reset is dropped. The tests' own short-lived clients
+# (xdotool polling for the window) leave every few milliseconds, so without it
+# a game starting beside them now and then found no display to open on.
+start_xvfb() {
+  exec 9>"$WORK/display"
+  Xvfb -displayfd 9 -screen 0 "${XVFB_SCREEN:-1600x1200x24}" -nolisten tcp -noreset \
+    >"$WORK/xvfb.log" 2>&1 &
+  XVFB_PID=$!
+  # Up to a minute for the server's display number (a loaded machine starts
+  # it slowly).
+  for _ in $(seq 1200); do [ -s "$WORK/display" ] && break; sleep 0.05; done
+  [ -s "$WORK/display" ] || { echo "Xvfb did not start:" >&2; cat "$WORK/xvfb.log" >&2; exit 1; }
+  export DISPLAY=":$(head -n1 "$WORK/display")"
+}
+start_xvfb
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 for d in graphics sounds fonts; do
   [ -e "$BUILD_DIR/$d" ] && ln -s "$BUILD_DIR/$d" "$WORK/$d"
