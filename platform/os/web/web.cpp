@@ -15,6 +15,7 @@
 #include "platform/run/run.h"
 #include "platform/run/run_config.h"
 #include "platform/run/start.h"
+#include "platform/settings/options.h"
 #include "platform/window/display_watch.h"
 
 namespace platform {
@@ -62,10 +63,17 @@ class PageBackend final : public Backend {
   // read to the next: a rest in the page costs more than the desktop's
   // around it (the stack unwound and rewound), and a replay that polled
   // 2 ms plus that would fall behind its demo's clock wherever the game polls.
+  // A replay's reads wait for their recorded readings instead (a demo made
+  // headless reads the keys every millisecond: a 2 ms rest on top stretched
+  // its game-over picture and table from 3.5 s to 6); the page is handed a
+  // turn only where the last read did not rest (the demo's clock stood
+  // still), so that a replay never holds the page without a rest.
   void on_read_keys(bool polling) override {
     window_->on_read_keys(false);
     const auto now = std::chrono::steady_clock::now();
-    if (polling && now < last_poll_ + kPollEvery) {
+    if (polling && replaying()) {
+      if (now < last_poll_ + kReplayTurn) tm_rest(0, 0);
+    } else if (polling && now < last_poll_ + kPollEvery) {
       // Early by a fraction of a millisecond is as good for a poll.
       tm_rest(std::chrono::duration<double, std::milli>(last_poll_ + kPollEvery - now).count(), 0);
     }
@@ -81,6 +89,9 @@ class PageBackend final : public Backend {
 
  private:
   static constexpr std::chrono::milliseconds kPollEvery{2};
+  static constexpr std::chrono::microseconds kReplayTurn{500};
+  // The keys and the clock come from a demo (not handed over to the player).
+  static bool replaying() { return !options().replay_file.empty() && !run::events_handed_over(); }
   std::unique_ptr<Backend> window_;
   std::chrono::steady_clock::time_point last_poll_{};
 };
