@@ -1,24 +1,28 @@
 // The game's rests in the page (platform/os/web/web.cpp: rest_for). A rest
 // hands control back to the page (Asyncify unwinds the game's stack) and the
 // game resumes at its deadline on the page's clock (performance.now(), the
-// clock the game's own steady clock reads), to well within a millisecond:
+// clock the game's own steady clock reads):
 //  - the long part waits on a timer; a timer of under 4 ms is set from a
 //    message task, where the browser does not stretch it to 4 ms as it does
 //    for timers set from timers;
-//  - a timer counts whole milliseconds from when it is set: it is set to fire
-//    in the deadline's millisecond when that leaves it room for its usual
-//    lateness, else a little early, and the rest of the way (a fraction of a
-//    millisecond) goes by messages posted to the page's own channel, which
-//    come back at once;
-//  - a rest that may end early (a screen polling the keys: tm_rest's
-//    `exact` 0) takes the timer alone, up to a millisecond short, and costs
-//    no messages;
+//  - an exact rest (tm_rest's `exact` 1: the last stretch of the frame's
+//    wait) has its timer fire about a millisecond short of the deadline, and
+//    goes the rest of the way by messages posted to the page's own channel,
+//    which come back at once, each looking at the clock: it ends within a
+//    few hundredths of a millisecond past the deadline, unless the timer
+//    itself fired later than that;
+//  - a rest that may end early (a screen polling the keys, a step of a
+//    longer wait that looks at the clock again after it: `exact` 0) takes
+//    the timer alone, up to a millisecond short, and costs no messages;
 //  - the wake-up is the page's callback as emscripten_sleep's is, so the
 //    runtime sees the run end when the game returns from main.
 mergeInto(LibraryManager.library, {
   $tmRest: {
     channel: null,
     next: null,
+    // How far short of an exact rest's deadline its timer is aimed, in
+    // milliseconds.
+    lead: 1,
     // Posts f as a task of its own, after whatever the page has queued.
     post: function (f) {
       if (!tmRest.channel) {
@@ -45,10 +49,13 @@ mergeInto(LibraryManager.library, {
           else wake();
           return;
         }
-        // How late a timer fires here, usually, in milliseconds.
-        var slack = 0.35;
-        var whole = Math.floor(left);
-        var ms = exact && left - whole > slack ? whole + 1 : whole;
+        // An exact rest's timer is set to fire a little short of the
+        // deadline (a timer fires late by up to about a millisecond, more on
+        // a busy machine), and the last stretch goes by messages, each
+        // looking at the clock: the rest ends within a few hundredths of a
+        // millisecond of its deadline, for a millisecond or so of the page's
+        // time spent looking.
+        var ms = Math.floor(exact ? left - tmRest.lead : left);
         if (ms < 1) {
           tmRest.post(function () { step(true); });
         } else if (ms < 4 && !fromMessage) {

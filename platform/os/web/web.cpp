@@ -30,8 +30,13 @@ void stop_when_display_lost() {}
 // at the page's next turn), or, not `exact`, up to a millisecond before.
 extern "C" void tm_rest(double ms, int exact);
 
+// The window's waits rest in steps of 8 ms or more, looking at the clock after
+// each, and rest the last stretch to the deadline itself: only that one has to
+// end on time (a longer step may end up to a millisecond short, costing the
+// page no time spent looking at the clock).
 void rest_for(std::chrono::steady_clock::duration time) {
-  tm_rest(std::chrono::duration<double, std::milli>(time).count(), 1);
+  tm_rest(std::chrono::duration<double, std::milli>(time).count(),
+          time < std::chrono::milliseconds(8) ? 1 : 0);
 }
 
 // main returns, in the page, inside a callback of the page once the game has
