@@ -25,15 +25,16 @@ set(TM_PLATFORM_WINDOWS_SOURCES os/windows/files_win.cpp os/windows/paths_win.cp
     os/windows/startup_win.cpp os/windows/signals_win.cpp)
 # The headless backend (desktop only).
 set(TM_PLATFORM_HEADLESS_SOURCES run/headless.cpp)
-# The window backend: the window and its parts, one job each (pausing, its
-# keys, notices, the controls panel, the pointer, the icon, the sound card,
-# the options screen),
-# its gamepad, scaler and on-screen display; the watch on a dying display per
+# The window backend: the window and its parts, one job each (its events,
+# pausing, its keys, notices, the controls panel, the pointer, the icon, the
+# sound card, the options screen and the settings it changes in play), its
+# gamepad, scaler and on-screen display; the watch on a dying display per
 # desktop system (the browser's is in web.cpp).
 set(TM_PLATFORM_WINDOW_SOURCES
-    window/window.cpp window/pause.cpp window/hot_keys.cpp window/notices.cpp
-    window/help_panel.cpp window/pointer.cpp window/icon.cpp window/audio_device.cpp
-    window/options_screen.cpp window/gamepad.cpp window/scaler.cpp window/osd.cpp)
+    window/window.cpp window/events.cpp window/pause.cpp window/hot_keys.cpp
+    window/notices.cpp window/help_panel.cpp window/pointer.cpp window/icon.cpp
+    window/audio_device.cpp window/options_screen.cpp window/settings_in_play.cpp
+    window/gamepad.cpp window/scaler.cpp window/osd.cpp)
 set(TM_PLATFORM_WINDOW_POSIX_SOURCES os/posix/display_posix.cpp)
 set(TM_PLATFORM_WINDOW_WINDOWS_SOURCES os/windows/display_win.cpp)
 # The desktop's rests (a plain sleep of the thread), its presenter (SDL's

@@ -5,7 +5,8 @@
 // keys (settings/window_keys.h: fullscreen, mute, volume, pause, screenshot,
 // the controls, the options) say what they did on the on-screen display
 // (osd.h, notices.h), which never reaches the game's frame; the controls panel
-// is help_panel.h, the options screen options_screen.h.
+// is help_panel.h, the options screen options_screen.h, and what its changes
+// do settings_in_play.h. The window's events go out from events.h.
 //
 // Pausing (pause.h: P, F1, F2, or the window losing the focus): the game's waits
 // do not return while paused, so its frame does not advance; the window keeps
@@ -23,9 +24,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <vector>
 
 #include "platform/files/audio_output.h"
 #include "platform/files/screenshots.h"
@@ -33,13 +32,11 @@
 #include "platform/run/messages.h"
 #include "platform/run/run_config.h"
 #include "platform/run/signals.h"
-#include "platform/settings/config.h"
-#include "platform/settings/settings_writer.h"
 #include "platform/window/audio_device.h"
 #include "platform/window/display_watch.h"
+#include "platform/window/events.h"
 #include "platform/window/gamepad.h"
 #include "platform/window/help_panel.h"
-#include "platform/window/hot_keys.h"
 #include "platform/window/icon.h"
 #include "platform/window/notices.h"
 #include "platform/window/options_screen.h"
@@ -49,6 +46,7 @@
 #include "platform/window/presenter.h"
 #include "platform/window/scaler.h"
 #include "platform/window/sdl_owners.h"
+#include "platform/window/settings_in_play.h"
 
 namespace platform {
 namespace {
@@ -71,7 +69,7 @@ int largest_fitting_scale(int wanted) {
   return scale;
 }
 
-class WindowBackend final : public Backend {
+class WindowBackend final : public Backend, WindowEventHooks, WindowSettingsHooks {
  public:
   WindowBackend() = default;
   WindowBackend(const WindowBackend&) = delete;
@@ -154,33 +152,16 @@ class WindowBackend final : public Backend {
         mode.refresh_rate > 0)
       refresh_ms_ = 1000 / mode.refresh_rate;
     if (options.fullscreen) toggle_fullscreen();
-    focused_ = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
-    had_focus_ = focused_;
+    const bool focused = (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
     surface_dirty_ = true;
-    key_map_ = build_key_map(settings);
-    // The options screen starts from the settings as they apply, and saves
-    // into the file this run read (none for runs that read none).
-    saved_ = settings;
-    live_ = settings;
-    live_.scale = options.scale;
-    live_.scaling = options.scaling;
-    live_.fullscreen = options.fullscreen;
-    live_.volume = options.volume;
-    live_.mute = options.mute;
-    command_line_ = {options.set_scale, options.set_fullscreen, options.set_scaling,
-                     options.set_volume, options.set_mute};
-    if (settings_file_applies(options))
-      settings_path_ =
-          options.config_file.empty() ? config.places.config_file : options.config_file;
-    in_browser_ = std::strcmp(SDL_GetPlatform(), "Emscripten") == 0;
-    volume_up_key_ = settings.volume_up_key;
-    volume_down_key_ = settings.volume_down_key;
+    events_.set_keys(settings);
+    settings_.start(config, std::strcmp(SDL_GetPlatform(), "Emscripten") == 0);
     help_.set_keys(settings);
     pointer_.moved(Clock::now());
     pointer_.update(Clock::now(), fullscreen());
     // A scripted or replayed run plays on whatever the focus does.
-    pause_on_focus_loss_ =
-        settings.pause_on_focus_loss && options.script_file.empty() && options.replay_file.empty();
+    events_.start(focused, settings.pause_on_focus_loss && options.script_file.empty() &&
+                               options.replay_file.empty());
     const std::string& config_folder = config.places.config_folder;
     gamepads_.open(
         options.no_config || config_folder.empty() ? "" : config_folder + "/gamecontrollerdb.txt");
@@ -232,18 +213,11 @@ class WindowBackend final : public Backend {
     if (polling) rest_for(milliseconds(2));
   }
 
-  void physical_keys(uint8_t state[256]) override {
-    if (!focused_) return;
-    for (int s = 0; s < kPhysicalKeyCount; ++s) {
-      if (!down_[s]) continue;
-      for (const uint8_t code : key_map_[static_cast<size_t>(s)]) state[code] |= 0x80;
-    }
-    gamepads_.keys(state);
-  }
+  void physical_keys(uint8_t state[256]) override { events_.physical_keys(state); }
 
   void pump() override {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    while (SDL_PollEvent(&e)) events_.handle(e);
     // A signal asks what the close box asks.
     if (!signal_taken_ && quit_signalled()) {
       signal_taken_ = true;
@@ -258,14 +232,45 @@ class WindowBackend final : public Backend {
   void unlock_audio() override { audio_.unlock(); }
 
  private:
-  void toggle_fullscreen() {
+  // --- What the events and the options screen change in the window --------
+  void toggle_fullscreen() override {
     SDL_SetWindowFullscreen(window_.get(), fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     surface_dirty_ = true;
     pointer_.update(Clock::now(), fullscreen());
   }
 
-  bool fullscreen() const {
+  bool fullscreen() const override {
     return (SDL_GetWindowFlags(window_.get()) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  }
+
+  void set_scaling(Scaling scaling) override {
+    scaling_ = scaling;
+    surface_dirty_ = true;
+  }
+
+  void set_scale(int scale) override {
+    scale_ = largest_fitting_scale(scale > 0 ? scale : 2);
+    if (!fullscreen()) SDL_SetWindowSize(window_.get(), 640 * scale_, 480 * scale_);
+    surface_dirty_ = true;
+  }
+
+  void set_keys(const Settings& settings) override {
+    events_.set_keys(settings);
+    gamepads_.set_buttons(settings);
+    help_.set_keys(settings);
+  }
+
+  void redraw() override { surface_dirty_ = true; }
+
+  void pause_for_focus(bool paused) override {
+    set_paused({pause_.reasons().key, paused, pause_.reasons().overlay});
+  }
+
+  // Applies what the options screen changed, at once, and saves it.
+  void apply_options(unsigned changes) override {
+    if (changes != menu_change::none) surface_dirty_ = true;
+    if (changes & menu_change::closed) overlays_changed();
+    settings_.apply(changes);
   }
 
   void notify(const std::string& text) {
@@ -279,7 +284,7 @@ class WindowBackend final : public Backend {
   }
 
   // What a window key asks for.
-  void act(WindowAction action) {
+  void act(WindowAction action) override {
     const Pause::Reasons& now = pause_.reasons();
     switch (action) {
       case WindowAction::fullscreen:
@@ -305,7 +310,8 @@ class WindowBackend final : public Backend {
         if (options_.shown()) {
           options_.hide();
         } else {
-          open_options();
+          help_.hide();
+          settings_.open_screen(scaling_, gamepads_.count() > 0);
         }
         overlays_changed();
         break;
@@ -321,116 +327,10 @@ class WindowBackend final : public Backend {
 
   // An overlay that takes the keys opened or closed: it pauses the game
   // while open.
-  void overlays_changed() {
+  void overlays_changed() override {
     const Pause::Reasons& now = pause_.reasons();
     surface_dirty_ = true;
     set_paused({now.key, now.focus, help_.shown() || options_.shown()});
-  }
-
-  // --- The options screen ------------------------------------------------------
-  // Opens it on the settings as they apply now (the window's keys may have
-  // changed the sound and the picture since the last time).
-  void open_options() {
-    help_.hide();
-    live_.volume = audio_volume();
-    live_.mute = audio_muted();
-    live_.fullscreen = fullscreen();
-    live_.scaling = scaling_;
-    options_.menu().set_pad_connected(gamepads_.count() > 0);
-    options_.open(live_, command_line_, in_browser_);
-    std::string why;
-    if (settings_path_.empty()) {
-      options_.menu().set_save_note("Changes last for this run only (it reads no settings file)");
-    } else if (!can_save_settings(settings_path_, why)) {
-      refused_settings(why);
-    } else {
-      options_.menu().set_save_note("Changes are saved at once");
-    }
-  }
-
-  // Applies what the options screen changed, at once, and saves it.
-  void apply_options(unsigned changes) {
-    if (changes != menu_change::none) surface_dirty_ = true;
-    if (changes & menu_change::closed) overlays_changed();
-    if (changes & menu_change::new_file) new_settings_file();
-    const unsigned settings_changes = changes & ~(menu_change::closed | menu_change::new_file);
-    if (settings_changes == menu_change::none) return;
-    const Settings& now = options_.menu().settings();
-    if (changes & menu_change::keys) {
-      std::copy(std::begin(now.keys), std::end(now.keys), std::begin(saved_.keys));
-      saved_.volume_up_key = now.volume_up_key;
-      saved_.volume_down_key = now.volume_down_key;
-      key_map_ = build_key_map(saved_);
-      volume_up_key_ = now.volume_up_key;
-      volume_down_key_ = now.volume_down_key;
-      std::copy(std::begin(now.pad_buttons), std::end(now.pad_buttons),
-                std::begin(saved_.pad_buttons));
-      gamepads_.set_buttons(saved_);
-      help_.set_keys(saved_);
-      // A key held through the change gives the game nothing until let go.
-      std::memset(down_, 0, sizeof down_);
-    }
-    if (changes & menu_change::volume) set_volume(saved_.volume = now.volume);
-    if (changes & menu_change::mute) set_muted(saved_.mute = now.mute);
-    if (changes & menu_change::fullscreen) {
-      saved_.fullscreen = now.fullscreen;
-      if (now.fullscreen != fullscreen()) toggle_fullscreen();
-    }
-    if (changes & menu_change::scaling) {
-      scaling_ = saved_.scaling = now.scaling;
-      surface_dirty_ = true;
-    }
-    if (changes & menu_change::scale) {
-      saved_.scale = now.scale;
-      scale_ = largest_fitting_scale(now.scale > 0 ? now.scale : 2);
-      if (!fullscreen()) SDL_SetWindowSize(window_.get(), 640 * scale_, 480 * scale_);
-      surface_dirty_ = true;
-    }
-    live_ = now;
-    command_line_ = options_.menu().command_line();
-    save_settings_now();
-  }
-
-  // The settings file cannot be saved (a folder in its place, a file too
-  // large or unreadable): the menu says why and offers "Defaults" (a new file
-  // in its place, the old one kept); only that choice touches the player's
-  // file.
-  void refused_settings(const std::string& why) {
-    options_.menu().offer_new_file(true);
-    options_.menu().set_save_note("Cannot save: " + why);
-  }
-
-  // "Defaults" chosen: the refused file moved aside, a new one written with
-  // the game's defaults and this run's changes.
-  void new_settings_file() {
-    if (settings_path_.empty()) return;
-    std::string kept, why;
-    if (replace_damaged_settings(settings_path_, saved_, kept, why)) {
-      options_.menu().offer_new_file(false);
-      options_.menu().set_save_note(kept.empty() ? "Saved"
-                                                 : "Saved a new file; the old one is " + kept);
-    } else {
-      options_.menu().set_save_note("Cannot save: " + why);
-      std::fprintf(stderr, "tidemarrow: cannot replace the settings at %s: %s\n",
-                   settings_path_.c_str(), why.c_str());
-    }
-  }
-
-  void save_settings_now() {
-    if (settings_path_.empty()) return;
-    std::string why;
-    if (save_settings(settings_path_, saved_, why)) {
-      options_.menu().set_save_note("Saved");
-    } else {
-      std::string refused;
-      if (can_save_settings(settings_path_, refused)) {
-        options_.menu().set_save_note("Cannot save: " + why);
-      } else {
-        refused_settings(refused);
-      }
-      std::fprintf(stderr, "tidemarrow: cannot save the settings to %s: %s\n",
-                   settings_path_.c_str(), why.c_str());
-    }
   }
 
   void set_paused(const Pause::Reasons& reasons) {
@@ -469,102 +369,9 @@ class WindowBackend final : public Backend {
     }
   }
 
-  void handle(const SDL_Event& e) {
-    switch (e.type) {
-      case SDL_QUIT:
-        close_requested();
-        break;
-      case SDL_MOUSEMOTION:
-        pointer_.moved(Clock::now());
-        pointer_.update(Clock::now(), fullscreen());
-        if (options_.shown()) {
-          bool taken = false;
-          const int was = options_.menu().selected();
-          apply_options(options_.handle(e, taken));
-          if (options_.menu().selected() != was) surface_dirty_ = true;
-        }
-        break;
-      case SDL_MOUSEBUTTONDOWN:
-      case SDL_CONTROLLERBUTTONDOWN:
-        if (options_.shown()) {
-          bool taken = false;
-          apply_options(options_.handle(e, taken));
-          surface_dirty_ = true;
-        } else if (e.type == SDL_CONTROLLERBUTTONDOWN &&
-                   e.cbutton.button == SDL_CONTROLLER_BUTTON_GUIDE) {
-          act(WindowAction::options);
-        }
-        break;
-      case SDL_WINDOWEVENT:
-        switch (e.window.event) {
-          case SDL_WINDOWEVENT_CLOSE:
-            close_requested();
-            break;
-          case SDL_WINDOWEVENT_FOCUS_GAINED:
-            focused_ = had_focus_ = true;
-            set_paused({pause_.reasons().key, false, pause_.reasons().overlay});
-            break;
-          case SDL_WINDOWEVENT_FOCUS_LOST:
-            focused_ = false;
-            std::memset(down_, 0, sizeof down_);
-            if (had_focus_ && pause_on_focus_loss_)
-              set_paused({pause_.reasons().key, true, pause_.reasons().overlay});
-            break;
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED:
-          case SDL_WINDOWEVENT_EXPOSED:
-            surface_dirty_ = true;
-            break;
-          default:
-            break;
-        }
-        break;
-      case SDL_KEYDOWN:
-      case SDL_KEYUP: {
-        const bool down = e.type == SDL_KEYDOWN;
-        const SDL_Scancode s = e.key.keysym.scancode;
-        if (s <= SDL_SCANCODE_UNKNOWN || s >= kPhysicalKeyCount) break;
-        if (down && options_.shown()) {
-          // The options screen takes its keys first; while it waits for a
-          // key to bind, it takes them all.
-          bool taken = false;
-          apply_options(options_.handle(e, taken));
-          surface_dirty_ = true;
-          if (taken) break;
-        }
-        if (down) {
-          const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
-          const auto hot = hot_key(s, alt, e.key.repeat != 0, volume_up_key_, volume_down_key_);
-          if (hot) act(hot->action);
-          if (hot && hot->swallowed) break;
-          // Escape closes the panel and is not the game's this time.
-          if (!e.key.repeat && help_.take_key(s)) {
-            overlays_changed();
-            break;
-          }
-        }
-        if (reserved_key(s)) break;
-        // While the options screen is open the game gets no key going down.
-        if (down && options_.shown()) break;
-        down_[s] = down;
-        break;
-      }
-      case SDL_CONTROLLERDEVICEADDED:
-      case SDL_CONTROLLERDEVICEREMOVED:
-        gamepads_.handle(e);
-        if (options_.shown()) {
-          options_.menu().set_pad_connected(gamepads_.count() > 0);
-          surface_dirty_ = true;
-        }
-        break;
-      default:
-        break;
-    }
-  }
-
   // The close box or a signal: ends any pause, so the game can take the
   // message (or, in a screen, stop at its next wait).
-  void close_requested() {
+  void close_requested() override {
     help_.hide();
     options_.hide();
     set_paused({false, false, false});
@@ -618,8 +425,6 @@ class WindowBackend final : public Backend {
   Clock::time_point last_show_{};
   int scale_ = 1;
   int refresh_ms_ = 16;
-  bool focused_ = false;
-  bool had_focus_ = false;
   bool surface_dirty_ = true;
   // Where frames go, and the target last drawn whole (and its size then).
   std::unique_ptr<Presenter> presenter_ = make_presenter();
@@ -632,27 +437,16 @@ class WindowBackend final : public Backend {
   Notices notices_;
   HelpPanel help_;
   OptionsScreen options_;
-  // The settings as the file has them (what the options screen saves), as
-  // they apply in this run, which of them the command line set, and the file
-  // (empty: this run reads and writes none).
-  Settings saved_;
-  Settings live_;
-  CommandLineSettings command_line_;
-  std::string settings_path_;
-  bool in_browser_ = false;
   // F12's folder, from the run's places.
   std::string screenshot_folder_;
-  int volume_up_key_ = 0;
-  int volume_down_key_ = 0;
   Pointer pointer_;
   bool signal_taken_ = false;
-  // The physical keys held, by SDL scancode, and what each gives the game.
-  bool down_[kPhysicalKeyCount] = {};
-  std::vector<std::vector<uint8_t>> key_map_;
   Gamepads gamepads_;
   Pause pause_;
-  bool pause_on_focus_loss_ = true;
   AudioDevice audio_;
+  // The options screen's changes applied and saved; the events handed out.
+  SettingsInPlay settings_{options_, *this};
+  WindowEvents events_{*this, options_, help_, pointer_, gamepads_};
 };
 
 }  // namespace
