@@ -6,11 +6,13 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/settings/config.h"
 #include "platform/settings/options.h"
+#include "platform/settings/window_keys.h"
 #include "platform_util.h"
 
 namespace {
@@ -229,6 +231,36 @@ TEST(SettingsDefaults, AreTheGamesKeysAndReadBackWithoutProblems) {
                              platform::game_key_info(k).default_key;
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }
+}
+
+// The defaults file says in words which keys belong to the window; they are
+// the ones its table keeps from the game, no more and no fewer.
+TEST(SettingsDefaults, NameTheKeysTheWindowKeeps) {
+  const std::string text = platform::default_settings_text();
+  const std::string from = "F3 ... ", to = " belong to the window";
+  const size_t begin = text.find(from), end = text.find(to);
+  ASSERT_NE(begin, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  ASSERT_LT(begin, end);
+  // "F1, F2, ... Keypad -,\n# F11 and F12"
+  std::string list = text.substr(begin + from.size(), end - begin - from.size());
+  for (const std::string joint : {",\n# ", " and "}) {
+    size_t at = 0;
+    while ((at = list.find(joint)) != std::string::npos) list.replace(at, joint.size(), ", ");
+  }
+  std::set<std::string> named;
+  for (size_t at = 0;;) {
+    const size_t comma = list.find(", ", at);
+    named.insert(list.substr(at, comma - at));
+    if (comma == std::string::npos) break;
+    at = comma + 2;
+  }
+  std::set<std::string> kept;
+  for (auto k = platform::window_keys_begin(); k != platform::window_keys_end(); ++k) {
+    if (k->with_alt) continue;
+    kept.insert(SDL_GetScancodeName(static_cast<SDL_Scancode>(k->scancode)));
+  }
+  EXPECT_EQ(named, kept);
 }
 
 TEST(SettingsFile, FirstRunWritesTheDefaultsWithItsFolder) {
