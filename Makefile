@@ -47,8 +47,10 @@ check-layers:
 check-format:
 	@scripts/check/format.sh
 
+# Two more tests at once than cores: two of them are window tests, which
+# mostly wait on the game's real clock (tests/CMakeLists.txt).
 unit-tests: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j $$(( $(JOBS) + 2 ))
 
 # The sanitizer build: -O2 as RelWithDebInfo, with -g1 (functions and line
 # tables: what the sanitizers' reports name) instead of full debug information,

@@ -5,8 +5,13 @@
 # game-over picture, none of which waits for SPACE first. Each run waits on
 # the game's own progress (its trace, and what its screenshots show) to reach
 # its screen, however slow the machine.
+#   e2e_quit.sh GAME X_CLOSE [SCREEN...]
+# runs the cases on the screens named (page1, briefing, level, game_over;
+# none named: all of them).
 set -euo pipefail
 GAME=$1 X_CLOSE=$2
+shift 2
+SCREENS=("$@")
 source "$(dirname "$0")/xvfb_env.sh"
 start_wm
 
@@ -145,6 +150,15 @@ cases=(
   "game_over_close to_game_over game_over close"
   "game_over_sigint to_game_over game_over INT"
 )
+if [ ${#SCREENS[@]} -gt 0 ]; then
+  chosen=()
+  for c in "${cases[@]}"; do
+    read -r _ _ on _ <<<"$c"
+    for want in "${SCREENS[@]}"; do [ "$on" = "$want" ] && chosen+=("$c"); done
+  done
+  [ ${#chosen[@]} -gt 0 ] || { echo "no quit case on the screens named: ${SCREENS[*]}"; exit 1; }
+  cases=("${chosen[@]}")
+fi
 # shellcheck disable=SC2086
 for c in "${cases[@]}"; do run_case $c; done
 
@@ -165,11 +179,16 @@ done
 # level run wrote passes of level 1; the game-over runs ended in the pass that
 # lost the level (the third submarine got past in it, after pass 400 or so).
 last() { tail -n1 "$WORK/$1/trace.jsonl" 2>/dev/null || true; }
+ran() { local c; for c in "${cases[@]}"; do [ "${c%% *}" = "$1" ] && return 0; done; return 1; }
 for name in page1_close page1_sigint briefing_close briefing_sigterm; do
+  ran "$name" || continue
   [ ! -s "$WORK/$name/trace.jsonl" ] || { echo "$name: got past the screen: $(last "$name" | cut -c1-80)"; fail=1; }
 done
-grep -q '"game_state":1,' <<<"$(last level_sighup)" || { echo "level_sighup: not in level 1"; fail=1; }
+if ran level_sighup; then
+  grep -q '"game_state":1,' <<<"$(last level_sighup)" || { echo "level_sighup: not in level 1"; fail=1; }
+fi
 for name in game_over_close game_over_sigint; do
+  ran "$name" || continue
   line=$(last "$name")
   frame=$(sed -n 's/^{"frame":\([0-9]*\),.*/\1/p' <<<"$line")
   if ! grep -q '"passed_count":2,' <<<"$line" || [ "${frame:-0}" -lt 300 ]; then

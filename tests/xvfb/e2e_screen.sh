@@ -54,15 +54,21 @@ PY
 root_shot() { import -window root -depth 8 "rgb:$WORK/$1.rgb"; }
 
 # --- Fullscreen: page 1 of the story, which waits for SPACE ----------------------
+# Page 1 as a run with no overlays at all (headless, on its virtual clock)
+# shows it.
+"$GAME" --headless --seed 3 --screenshot "10000ms:$WORK/plain.png" --max-ms 10500 >"$WORK/plain.log" 2>&1 ||
+  { echo "the run without overlays failed:"; cat "$WORK/plain.log"; exit 1; }
+convert "$WORK/plain.png" "rgb:$WORK/plain.rgb"
+# The window's game gets there on the real clock, however slowly: one of its
+# own screenshots (a tick, see ticks) shows page 1 (and, on a machine that
+# stalls, may show the page before it at first).
 ticks "$WORK/full"
-"$GAME" --fullscreen --seed 3 --screenshot "10000ms:$WORK/full/frame.png" "${TICKS[@]}" \
-  >"$WORK/full.log" 2>&1 &
+"$GAME" --fullscreen --seed 3 "${TICKS[@]}" >"$WORK/full.log" 2>&1 &
 GAME_PID=$!
 wait_window "$GAME_PID" "$WORK/full.log" >/dev/null
-wait_until "$GAME_PID" "$WORK/full" "the screenshot at 10000 ms" file_there "$WORK/full/frame.png" ||
-  { cat "$WORK/full.log"; exit 1; }
-mv "$WORK/full/frame.png" "$WORK/frame.png"
-convert "$WORK/frame.png" "rgb:$WORK/frame.rgb"
+GIVE_UP_MS=60000 wait_until "$GAME_PID" "$WORK/full" "page 1 of the story" \
+  shows "$WORK/full" "$WORK/plain.png" || { cat "$WORK/full.log"; exit 1; }
+cp "$WORK/plain.rgb" "$WORK/frame.rgb"
 root_shot base
 check_picture "$WORK/base.rgb" "$WORK/frame.rgb" || fail=1
 xdotool mousemove $((SW / 2)) $((SH / 2)); sleep 0.3
@@ -106,20 +112,17 @@ overlay controls F1 "$mid_start" "$mid_end" F1
 root_shot after
 after=$(differing "$WORK/base.rgb" "$WORK/after.rgb" 0 "$SH")
 [ "$after" = 0 ] || { echo "$after pixels still differ once the overlays are gone"; fail=1; }
-ls "$HOME"/.local/share/tidemarrow/screenshots/*.png >/dev/null 2>&1 ||
-  find "$WORK/home" -name 'tidemarrow-*.png' | grep -q . || { echo "F12 saved nothing"; fail=1; }
+# The game's own screenshots (F12, the later ones with the notice of the
+# one before still up) are page 1 as the run without overlays shows it.
+shots=$(find "$WORK/home" -name 'tidemarrow-*.png')
+[ -n "$shots" ] || { echo "F12 saved nothing"; fail=1; }
+for shot in $shots; do
+  convert "$shot" "rgb:$WORK/f12.rgb"
+  cmp -s "$WORK/plain.rgb" "$WORK/f12.rgb" || { echo "$(basename "$shot") is not the game's picture"; fail=1; }
+done
 kill -TERM "$GAME_PID"
 wait_exit "$GAME_PID" 30
 [ "$EXIT_CODE" = 0 ] || { echo "fullscreen run: exit $EXIT_CODE"; cat "$WORK/full.log"; fail=1; }
-# The game's own screenshot, taken before the overlays, is the frame a run
-# with no overlays at all (headless, on its virtual clock) takes at the same
-# moment.
-cp "$WORK/frame.png" "$WORK/frame_with_overlays.png"
-"$GAME" --headless --seed 3 --screenshot "10000ms:$WORK/frame.png" --max-ms 10500 >"$WORK/plain.log" 2>&1 ||
-  { echo "the run without overlays failed:"; cat "$WORK/plain.log"; fail=1; }
-convert "$WORK/frame.png" "rgb:$WORK/plain.rgb"
-convert "$WORK/frame_with_overlays.png" "rgb:$WORK/with.rgb"
-cmp -s "$WORK/plain.rgb" "$WORK/with.rgb" || { echo "the game's screenshots differ"; fail=1; }
 GAME_PID=
 
 # --- A window: the pointer, and a scale too large ------------------------------
