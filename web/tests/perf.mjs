@@ -77,7 +77,9 @@ function nativePerPass(display) {
 async function startXvfb() {
   let n = 90 + Math.floor(Math.random() * 100);
   while (fs.existsSync(`/tmp/.X11-unix/X${n}`) || fs.existsSync(`/tmp/.X${n}-lock`)) n++;
-  const proc = spawn('Xvfb', [`:${n}`, '-screen', '0', `${vw}x${vh}x24`, '-nolisten', 'tcp'],
+  // -noreset: a server resetting as its last client leaves drops a client
+  // connecting just then (the next run's window).
+  const proc = spawn('Xvfb', [`:${n}`, '-screen', '0', `${vw}x${vh}x24`, '-nolisten', 'tcp', '-noreset'],
     { stdio: 'ignore' });
   for (let i = 0; i < 100 && !fs.existsSync(`/tmp/.X11-unix/X${n}`); i++) {
     await new Promise((ok) => setTimeout(ok, 100));
@@ -256,13 +258,14 @@ without it over the same stretch of the replay; native ones are medians of ${opt
 | page: CPU of the renderer's main thread per pass (game, canvas update, page scripts) | ${pageMs.toFixed(2)} ms | |
 | native, window under Xvfb at scale 1 (game and presenting), CPU per pass | ${windowMs.toFixed(2)} ms | |
 | native, headless (game alone), CPU per pass | ${headlessMs.toFixed(2)} ms | |
-| ratio page / native window (both present every frame) | ${(pageMs / windowMs).toFixed(1)} | at most 3 |
+| ratio page / native window (both present every frame) | ${(pageMs / windowMs).toFixed(2)} | at most 1.5 |
 | ratio page / native headless | ${(pageMs / headlessMs).toFixed(1)} | |
 | the same as a player plays (no trace) | ${playerPageMs.toFixed(2)} ms | |
 | page: main-thread task time per pass (wall clock, includes waits for the CPU) | ${pageTaskMs.toFixed(2)} ms | |
-| Chromium's CPU share while playing, as a player plays (no trace; all its processes) | ${playerShare.toFixed(1)} % of a core | at most 10 % |
+| Chromium's CPU share while playing, as a player plays (no trace; all its processes) | ${playerShare.toFixed(1)} % of a core | |
 | the same, by process type | ${playerShares} | |
 | the floor: a page that only shows a prepared 640x480 frame every 33 ms and plays sound (web/tests/floor.html) | ${floorShare.toFixed(1)} % of a core | |
+| ratio of the player's share to the floor's | ${(playerShare / floorShare).toFixed(2)} | at most 1.3 |
 | Chromium's CPU share over the same passes with the trace on (each line to the console) | ${share.toFixed(1)} % of a core | |
 | the same, by process type | ${shares} | |
 | download: bytes the page fetched to start, served plain (no compression) | ${mb(fetchedBytes)} MB | under 8 MB |
