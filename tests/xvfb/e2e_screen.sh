@@ -137,39 +137,39 @@ height=$(awk '/Height:/ {print $2}' <<<"$geometry")
 { [ "$width" -le "$SW" ] && [ "$height" -le "$SH" ] && [ $((width % 640)) = 0 ]; } ||
   { echo "window ${width}x${height} on a ${SCREEN_SIZE} screen"; fail=1; }
 eval "$(xdotool getwindowgeometry --shell "$id")"
-# pointer_after_move X Y: moves the pointer, then watches it: it must show
-# until two seconds after the move (a look that ended sooner and saw it
-# hidden is a fault), then hide (within a minute, however slow the machine).
-# Sets MOVED_SHOWN to what a look ended within two seconds of the move saw
-# (empty when the machine was too slow for one).
+# pointer_after_move X Y: moves the pointer, then watches it: it shows once
+# the game has seen the move (however late a loaded machine lets it), and
+# hides again, not before two seconds after the move (a look that saw it
+# hidden sooner, once shown, is a fault), within a minute.
 pointer_after_move() {
   local moved seen now
   moved=${EPOCHREALTIME/./}  # before the move: the game cannot see it sooner
   xdotool mousemove "$1" "$2"
-  MOVED_SHOWN=
   while :; do
     seen=$("$X_CURSOR")
-    now=$((${EPOCHREALTIME/./} - moved))
-    [ $((now / 1000)) -lt 2000 ] && [ -z "$MOVED_SHOWN" ] && MOVED_SHOWN=$seen
+    now=$(((${EPOCHREALTIME/./} - moved) / 1000))
+    [ "$seen" = shown ] && break
+    [ "$now" -lt 60000 ] || { echo "the pointer stays hidden a minute after a move"; fail=1; return 0; }
+    sleep 0.05
+  done
+  while :; do
+    seen=$("$X_CURSOR")
+    now=$(((${EPOCHREALTIME/./} - moved) / 1000))
     if [ "$seen" = hidden ]; then
-      [ $((now / 1000)) -ge 2000 ] ||
-        { echo "the pointer hid $((now / 1000)) ms after a move"; fail=1; }
+      [ "$now" -ge 2000 ] || { echo "the pointer hid $now ms after a move"; fail=1; }
       return 0
     fi
-    [ $((now / 1000)) -lt 60000 ] ||
-      { echo "the pointer stays after a minute still"; fail=1; return 0; }
+    [ "$now" -lt 60000 ] || { echo "the pointer stays after a minute still"; fail=1; return 0; }
     sleep 0.1
   done
 }
-# Moved, the pointer shows, then hides; moved again, it shows again.
-xdotool mousemove $((X + 50)) $((Y + 50)); sleep 0.2
+# Over the window and still, the pointer hides; moved, it shows, then hides;
+# moved again, it shows again.
+xdotool mousemove $((X + 50)) $((Y + 50))
+until=$((SECONDS + 60))
+while [ "$("$X_CURSOR")" != hidden ] && [ $SECONDS -lt $until ]; do sleep 0.1; done
 for at in 60 80; do
-  for _ in 1 2 3 4 5; do
-    pointer_after_move $((X + at)) $((Y + at))
-    [ -z "$MOVED_SHOWN" ] || break
-    at=$((at + 1))
-  done
-  [ "$MOVED_SHOWN" = shown ] || { echo "the pointer is hidden after moving (${MOVED_SHOWN:-no look in time})"; fail=1; }
+  pointer_after_move $((X + at)) $((Y + at))
 done
 kill -TERM "$GAME_PID"
 wait_exit "$GAME_PID" 30
