@@ -34,9 +34,21 @@ extern "C" void tm_rest(double ms, int exact);
 // each, and rest the last stretch to the deadline itself: only that one has to
 // end on time (a longer step may end up to a millisecond short, costing the
 // page no time spent looking at the clock).
+namespace {
+
+// When the game last handed the page a turn (the end of its last rest).
+std::chrono::steady_clock::time_point last_turn{};
+
+void rest(double ms, int exact) {
+  tm_rest(ms, exact);
+  last_turn = std::chrono::steady_clock::now();
+}
+
+}  // namespace
+
 void rest_for(std::chrono::steady_clock::duration time) {
-  tm_rest(std::chrono::duration<double, std::milli>(time).count(),
-          time < std::chrono::milliseconds(8) ? 1 : 0);
+  rest(std::chrono::duration<double, std::milli>(time).count(),
+       time < std::chrono::milliseconds(8) ? 1 : 0);
 }
 
 // main returns, in the page, inside a callback of the page once the game has
@@ -70,17 +82,19 @@ class PageBackend final : public Backend {
   // 2 ms plus that would fall behind its demo's clock wherever the game polls.
   // A replay's reads wait for their recorded readings instead (a demo made
   // headless reads the keys every millisecond: a 2 ms rest on top stretched
-  // its game-over picture and table from 3.5 s to 6); the page is handed a
-  // turn only where the last read did not rest (the demo's clock stood
-  // still), so that a replay never holds the page without a rest.
+  // its game-over picture and table from 3.5 s to 6). Where the reads do not
+  // rest (the demo's clock stood still, or the replay is catching up on its
+  // clock), the page is handed a turn every few milliseconds: never on
+  // every read, which on a busy machine costs a read more than the
+  // millisecond the demo gives it, and the replay never caught up.
   void on_read_keys(bool polling) override {
     window_->on_read_keys(false);
     const auto now = std::chrono::steady_clock::now();
     if (polling && replaying()) {
-      if (now < last_poll_ + kReplayTurn) tm_rest(0, 0);
+      if (now >= last_turn + kReplayTurn) rest(0, 0);
     } else if (polling && now < last_poll_ + kPollEvery) {
       // Early by a fraction of a millisecond is as good for a poll.
-      tm_rest(std::chrono::duration<double, std::milli>(last_poll_ + kPollEvery - now).count(), 0);
+      rest(std::chrono::duration<double, std::milli>(last_poll_ + kPollEvery - now).count(), 0);
     }
     last_poll_ = std::chrono::steady_clock::now();
   }
@@ -94,7 +108,7 @@ class PageBackend final : public Backend {
 
  private:
   static constexpr std::chrono::milliseconds kPollEvery{2};
-  static constexpr std::chrono::microseconds kReplayTurn{500};
+  static constexpr std::chrono::milliseconds kReplayTurn{4};
   // The keys and the clock come from a demo (not handed over to the player).
   static bool replaying() { return !options().replay_file.empty() && !run::events_handed_over(); }
   std::unique_ptr<Backend> window_;
