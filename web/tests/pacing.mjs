@@ -1,24 +1,23 @@
 // The page's pacing (run.mjs --only pacing), each pass timed on the page's own
 // clock (performance.now() as its trace line is written):
 //  - a live game (a seeded key script, level 1): the game clock moves 33 ms a
-//    pass, as on the desktop (checked: never less, and 33 for most passes, the
-//    median; printed: how many passes were not 33); the passes' spacing on the
+//    pass, as on the desktop (checked: never less, and a median of at most
+//    34 ms, which a machine loaded to 14 on two cores reached; printed: the
+//    median and how many passes were not 33); the passes' spacing on the
 //    page's clock is printed (median, 99th percentile);
-//  - a replay follows its demo's clock: over the whole replay it takes the
-//    demo's time, never less and at most 10 % more, and each story page or
-//    screen between passes (the game polling the keys) takes the demo's time
-//    within 10 % and 100 ms (checked: a busy machine holding the page up
-//    makes a replay start its pacing again from where it is, which cost a
-//    level's replay 7 % at a load of 11 on two cores; a wait that rested on
-//    top of the demo's pacing, as the polling screens' once did, made the
-//    game-over picture and table 70 % longer); how far it ever got behind
-//    its demo's clock or ahead of it, the passes' spacing against the
-//    demo's (median, 99th percentile) and each story page's time are
-//    printed.
-// What a busy machine can stretch (the passes' spacing on the page's clock)
-// is printed; what it cannot make wrong without a fault is checked, with
-// room for a loaded machine's stalls. Every run is waited on the game's
-// progress (lib.mjs), never on a budget of time.
+//  - a replay follows its demo's clock: over the whole replay it never takes
+//    less than the demo's time, and each story page or screen between passes
+//    (the game polling the keys) takes the demo's time within 25 % and
+//    250 ms (checked: a wait that rested on top of the demo's pacing, as the
+//    polling screens' once did, made the game-over picture and table 70 %
+//    longer); how much longer the whole replay took (a busy machine holding
+//    the page up makes a replay start its pacing again from where it is:
+//    25 % longer at a load of 14), how far it ever got behind its demo's
+//    clock or ahead of it, the passes' spacing against the demo's (median,
+//    99th percentile) and each story page's time are printed.
+// What a busy machine can stretch is printed; what it cannot make wrong
+// without a fault is checked, with room for a loaded machine's stalls. Every
+// run is waited on the game's progress (lib.mjs), never on a budget of time.
 import fs from 'node:fs';
 import path from 'node:path';
 
@@ -74,9 +73,9 @@ export async function pacingCases({ run, check, demos }) {
     }
     const med = steps.length ? quantile(steps, 0.5) : NaN;
     // Never shorter than 33 ms (a wait that ended early), and mostly 33: a busy
-    // machine makes some passes late (the page's rest ending a millisecond or
-    // more past its deadline), not most of them.
-    check(code === 0 && passes.length === 400 && times.length === 400 && Math.min(...steps) >= 33 && med === 33,
+    // machine makes some passes late, which the median rides over up to a
+    // point.
+    check(code === 0 && passes.length === 400 && times.length === 400 && Math.min(...steps) >= 33 && med <= 34,
       `pacing, live level: ${passes.length} passes, game clock ${med} ms a pass (median; ` +
       `${steps.filter((s) => s !== 33).length} of ${steps.length} not 33), page clock ` +
       `${quantile(spacing, 0.5).toFixed(1)} ms median, ${quantile(spacing, 0.99).toFixed(1)} ms p99, ` +
@@ -100,7 +99,7 @@ export async function pacingCases({ run, check, demos }) {
       ahead = Math.max(ahead, -drift);
       const gap = passes[i].clock - passes[i - 1].clock;
       late.push((times[i] - times[i - 1]) - gap);
-      if (gap > 400 && times[i] - times[i - 1] > 1.1 * gap + 100) storiesOk = false;
+      if (gap > 400 && times[i] - times[i - 1] > 1.25 * gap + 250) storiesOk = false;
       if (gap > 400) stories.push(`${(gap / 1000).toFixed(2)} s took ${((times[i] - times[i - 1]) / 1000).toFixed(3)} s`);
     }
     const demoSpan = passes[n - 1].clock - passes[0].clock, pageSpan = times[n - 1] - times[0];
@@ -109,7 +108,7 @@ export async function pacingCases({ run, check, demos }) {
     // sounds) to the first pass: the story pages, plus the loading.
     const opening = mainStart === undefined ? 'not timed' :
       `${((times[0] - mainStart) / 1000).toFixed(2)} s (the demo's ${(passes[0].clock / 1000).toFixed(2)} s, the page's loading besides)`;
-    check(code === 0 && n > 1 && n === passes.length && ratio >= 0.995 && ratio <= 1.1 && storiesOk,
+    check(code === 0 && n > 1 && n === passes.length && ratio >= 0.995 && storiesOk,
       `pacing, replay ${demo}: ${n} passes over ${(pageSpan / 1000).toFixed(2)} s, the demo's clock ` +
       `${(demoSpan / 1000).toFixed(2)} s (x${ratio.toFixed(4)}); at most ${behind.toFixed(1)} ms behind it, ` +
       `${ahead.toFixed(1)} ms ahead; a pass's spacing past the demo's ${quantile(late, 0.5).toFixed(1)} ms ` +
