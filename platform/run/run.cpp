@@ -65,6 +65,9 @@ void switch_events(std::unique_ptr<EventSource> next) {
 bool events_handed_over() {
   return handed_over;
 }
+bool replay_has_the_keys() {
+  return !current_config.options.replay_file.empty() && !handed_over;
+}
 
 void after_wait() {
   if (stop_is_pending && loop_has_started) {

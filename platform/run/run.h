@@ -51,6 +51,9 @@ void switch_events(std::unique_ptr<EventSource> next);
 // True once the run's first source has handed over (a replay to the player
 // with --replay-then-play).
 bool events_handed_over();
+// True while a demo (--replay) gives the game its keys and its clock: its
+// reads are paced to the demo's readings, with no rest of a backend's own.
+bool replay_has_the_keys();
 
 // The end of every wait: a stop pending, a quit, the screenshots due by the
 // game clock and --max-ms.

@@ -30,6 +30,7 @@
 #include "platform/files/screenshots.h"
 #include "platform/run/backend.h"
 #include "platform/run/messages.h"
+#include "platform/run/run.h"
 #include "platform/run/run_config.h"
 #include "platform/run/signals.h"
 #include "platform/window/audio_device.h"
@@ -209,8 +210,11 @@ class WindowBackend final : public Backend, WindowEventHooks, WindowSettingsHook
     pump();
     hold_while_paused();
     show();
-    // A screen polling for SPACE rests a little between reads.
-    if (polling) rest_for(milliseconds(2));
+    // A screen polling for SPACE rests a little between reads; a replay's
+    // reads wait for their recorded readings instead (a demo made headless
+    // reads the keys every millisecond: a rest on top would stretch its
+    // polling screens to twice their time).
+    if (polling && !run::replay_has_the_keys()) rest_for(milliseconds(2));
   }
 
   void physical_keys(uint8_t state[256]) override { events_.physical_keys(state); }

@@ -15,7 +15,6 @@
 #include "platform/run/run.h"
 #include "platform/run/run_config.h"
 #include "platform/run/start.h"
-#include "platform/settings/options.h"
 #include "platform/window/display_watch.h"
 
 namespace platform {
@@ -90,7 +89,7 @@ class PageBackend final : public Backend {
   void on_read_keys(bool polling) override {
     window_->on_read_keys(false);
     const auto now = std::chrono::steady_clock::now();
-    if (polling && replaying()) {
+    if (polling && run::replay_has_the_keys()) {
       if (now >= last_turn + kReplayTurn) rest(0, 0);
     } else if (polling && now < last_poll_ + kPollEvery) {
       // Early by a fraction of a millisecond is as good for a poll.
@@ -110,7 +109,6 @@ class PageBackend final : public Backend {
   static constexpr std::chrono::milliseconds kPollEvery{2};
   static constexpr std::chrono::milliseconds kReplayTurn{4};
   // The keys and the clock come from a demo (not handed over to the player).
-  static bool replaying() { return !options().replay_file.empty() && !run::events_handed_over(); }
   std::unique_ptr<Backend> window_;
   std::chrono::steady_clock::time_point last_poll_{};
 };
