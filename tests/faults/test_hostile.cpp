@@ -74,8 +74,12 @@ Outcome run_game(const fs::path& dir, const RunSetup& setup,
   game.inherit_env = false;
   game.env = {"HOME=" + dir.string(), "XDG_DATA_HOME=" + dir.string(),
               "XDG_CONFIG_HOME=" + dir.string(), "PATH=/usr/bin:/bin"};
-  for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-    if (const char* v = std::getenv(keep)) game.env.push_back(std::string(keep) + "=" + v);
+  for (const char* keep : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    const std::string name = std::string(keep) + "=";
+    const bool set_here = std::any_of(setup.env.begin(), setup.env.end(),
+                                      [&](const std::string& e) { return e.starts_with(name); });
+    if (const char* v = std::getenv(keep); v && !set_here) game.env.push_back(name + v);
+  }
   if (!setup.no_display) game.env.push_back("SDL_VIDEODRIVER=dummy");
   game.env.insert(game.env.end(), setup.env.begin(), setup.env.end());
   game.limit = limit;
@@ -539,12 +543,17 @@ const Case kCases[] = {
      1, "Try --headless.\n"},
     // A display is named but no X server answers there (one that went away,
     // or was still starting): said as that, not as "no display".
+    // SDL starts its D-Bus connection on the way and leaves libdbus's own
+    // data for the process's end (it never shuts libdbus down): the leak
+    // checker is told that much, and only that.
     {"a_display_that_does_not_answer",
-     [](const fs::path&) {
+     [](const fs::path& d) {
        RunSetup s;
        s.args = {"--max-ms", "1000"};
        s.no_display = true;
-       s.env = {"DISPLAY=:64999"};
+       write(d / "lsan.supp", "leak:libdbus-1.so\n");
+       s.env = {"DISPLAY=:64999",
+                "LSAN_OPTIONS=print_suppressions=0:suppressions=" + (d / "lsan.supp").string()};
        return s;
      },
      1, "tidemarrow: cannot open a window: the display :64999 does not answer. Try --headless.\n"},
