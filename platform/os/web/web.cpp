@@ -108,7 +108,6 @@ class PageBackend final : public Backend {
  private:
   static constexpr std::chrono::milliseconds kPollEvery{2};
   static constexpr std::chrono::milliseconds kReplayTurn{4};
-  // The keys and the clock come from a demo (not handed over to the player).
   std::unique_ptr<Backend> window_;
   std::chrono::steady_clock::time_point last_poll_{};
 };
