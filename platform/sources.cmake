@@ -34,6 +34,7 @@ set(TM_PLATFORM_WINDOW_SOURCES
     window/window.cpp window/events.cpp window/pause.cpp window/hot_keys.cpp
     window/notices.cpp window/help_panel.cpp window/pointer.cpp window/icon.cpp
     window/audio_device.cpp window/options_screen.cpp window/settings_in_play.cpp
+    window/touch_controls.cpp
     window/gamepad.cpp window/scaler.cpp window/osd.cpp)
 set(TM_PLATFORM_WINDOW_POSIX_SOURCES os/posix/display_posix.cpp)
 set(TM_PLATFORM_WINDOW_WINDOWS_SOURCES os/windows/display_win.cpp)
@@ -46,4 +47,4 @@ set(TM_PLATFORM_CHOOSER_SOURCES run/open.cpp)
 # The program's start around the game (the command line, places, settings, the
 # platform brought up and closed), on every target.
 set(TM_PLATFORM_START_SOURCES run/start.cpp)
-set(TM_PLATFORM_WEB_SOURCES os/web/web.cpp os/web/page_presenter.cpp)
+set(TM_PLATFORM_WEB_SOURCES os/web/web.cpp os/web/page_presenter.cpp os/web/page_touch.cpp)

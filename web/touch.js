@@ -1,37 +1,29 @@
 // The page's touch controls: buttons for the game's keys, drawn at the sides
 // of the picture (where a landscape screen has room beside the 4:3 canvas),
 // each held down as long as a finger is on it (several at once: sail and
-// fire together). A button presses its key on the game's canvas, through the
-// same keyboard path as a real key (the game reads SDL's key events there).
+// fire together). A button holds one of the game's controls itself, whatever
+// key the player has bound to it (platform/os/web/page_touch.cpp); "pause"
+// presses the window's P on the canvas, as the keyboard does.
 // Shown on a touch screen (a coarse pointer), or from the first touch on a
 // screen that also has a mouse.
 /* exported TidemarrowTouch */
 var TidemarrowTouch = (function () {
   'use strict';
-  // The KeyboardEvent fields of each key the buttons press.
-  var KEYS = {
-    Z: { key: 'z', code: 'KeyZ', keyCode: 90 },
-    X: { key: 'x', code: 'KeyX', keyCode: 88 },
-    Left: { key: 'ArrowLeft', code: 'ArrowLeft', keyCode: 37 },
-    Right: { key: 'ArrowRight', code: 'ArrowRight', keyCode: 39 },
-    Up: { key: 'ArrowUp', code: 'ArrowUp', keyCode: 38 },
-    Down: { key: 'ArrowDown', code: 'ArrowDown', keyCode: 40 },
-    Space: { key: ' ', code: 'Space', keyCode: 32 },
-    P: { key: 'p', code: 'KeyP', keyCode: 80 },
-    Escape: { key: 'Escape', code: 'Escape', keyCode: 27 },
-  };
-  // [action (the button's aria-label), key, text, corner, size]: the left
-  // thumb sails, the right one aims and fires.
+  // The game's controls by their number in the settings' order
+  // (platform/settings/config.h, GameKey).
+  var CONTROL = { sailLeft: 0, sailRight: 1, aimLeft: 2, aimRight: 3, fire: 4, drop: 5, next: 6, quit: 7 };
+  // [action (the button's aria-label), control, text, corner, size]: the left
+  // thumb sails, the right one aims and fires. 'P' is the window's pause key.
   var BUTTONS = [
-    ['sail left', 'Z', '\u25c0', 'left', 'big'],
-    ['sail right', 'X', '\u25b6', 'left', 'big'],
-    ['aim left', 'Left', '\u21b6', 'right', ''],
-    ['aim right', 'Right', '\u21b7', 'right', ''],
-    ['depth charge', 'Down', 'DC', 'right', ''],
-    ['fire', 'Up', 'FIRE', 'right', 'big'],
+    ['sail left', CONTROL.sailLeft, '\u25c0', 'left', 'big'],
+    ['sail right', CONTROL.sailRight, '\u25b6', 'left', 'big'],
+    ['aim left', CONTROL.aimLeft, '\u21b6', 'right', ''],
+    ['aim right', CONTROL.aimRight, '\u21b7', 'right', ''],
+    ['depth charge', CONTROL.drop, 'DC', 'right', ''],
+    ['fire', CONTROL.fire, 'FIRE', 'right', 'big'],
     ['pause', 'P', 'II', 'top-left', ''],
     ['quit', null, '\u2715', 'top-left', ''],
-    ['next', 'Space', 'NEXT', 'top-right', ''],
+    ['next', CONTROL.next, 'NEXT', 'top-right', ''],
   ];
   var STYLE = [
     '#touch { position: absolute; inset: 0; pointer-events: none; z-index: 1; }',
@@ -59,11 +51,15 @@ var TidemarrowTouch = (function () {
   ].join('\n');
 
   function install(canvas) {
-    var press = function (name, type) {
-      var k = KEYS[name];
-      canvas.dispatchEvent(new KeyboardEvent(type, {
-        key: k.key, code: k.code, keyCode: k.keyCode, which: k.keyCode, bubbles: true, cancelable: true,
-      }));
+    // A control held (`down`) or let go; P goes to the canvas as a key.
+    var press = function (what, down) {
+      if (what === 'P') {
+        canvas.dispatchEvent(new KeyboardEvent(down ? 'keydown' : 'keyup', {
+          key: 'p', code: 'KeyP', keyCode: 80, which: 80, bubbles: true, cancelable: true,
+        }));
+      } else if (typeof Module !== 'undefined' && Module['_tm_touch_control']) {
+        Module['_tm_touch_control'](what, down ? 1 : 0);
+      }
     };
     var style = document.createElement('style');
     style.textContent = STYLE;
@@ -89,9 +85,9 @@ var TidemarrowTouch = (function () {
     ask.querySelector('[aria-label="confirm quit"]').addEventListener('click', function () {
       ask.hidden = true;
       canvas.focus();
-      // Escape held until the game has had a pass or two to read it.
-      press('Escape', 'keydown');
-      setTimeout(function () { press('Escape', 'keyup'); }, 250);
+      // Quit held until the game has had a pass or two to read it.
+      press(CONTROL.quit, true);
+      setTimeout(function () { press(CONTROL.quit, false); }, 250);
     });
     ask.querySelector('[aria-label="keep playing"]').addEventListener('click', function () {
       ask.hidden = true;
@@ -105,24 +101,24 @@ var TidemarrowTouch = (function () {
       button.textContent = b[2];
       if (b[4]) button.className = b[4];
       pads[b[3]].appendChild(button);
-      if (!b[1]) {
+      if (b[1] === null) {
         button.addEventListener('click', function () { ask.hidden = false; });
         return;
       }
       // The fingers on this button (a touch stays with the button it began
-      // on); the key is down while there is one.
+      // on); the control is held while there is one.
       var fingers = new Set();
       var down = function (e) {
         e.preventDefault();
         if (fingers.size === 0) {
-          press(b[1], 'keydown');
+          press(b[1], true);
           button.classList.add('down');
         }
         fingers.add(e.pointerId);
       };
       var up = function (e) {
         if (!fingers.delete(e.pointerId) || fingers.size > 0) return;
-        press(b[1], 'keyup');
+        press(b[1], false);
         button.classList.remove('down');
       };
       button.addEventListener('pointerdown', down);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/window/hot_keys.h"
+#include "platform/window/touch_controls.h"
 
 namespace platform {
 
@@ -21,11 +22,19 @@ void WindowEvents::physical_keys(uint8_t state[256]) const {
     if (!down_[s]) continue;
     for (const uint8_t code : key_map_[static_cast<size_t>(s)]) state[code] |= 0x80;
   }
+  for (int c = 0; c < game_key_count; ++c)
+    if (touched_[c]) state[game_key_info(c).scan_code] |= 0x80;
   pads_.keys(state);
 }
 
 void WindowEvents::handle(const SDL_Event& e) {
   using Clock = std::chrono::steady_clock;
+  bool touch_down = false;
+  if (const int control = touch_control_of(e, touch_down); control >= 0) {
+    // As a key: nothing goes down for the game while the options screen is open.
+    touched_[control] = touch_down && !options_.shown();
+    return;
+  }
   switch (e.type) {
     case SDL_QUIT:
       window_.close_requested();
@@ -63,6 +72,7 @@ void WindowEvents::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           focused_ = false;
           std::memset(down_, 0, sizeof down_);
+          std::memset(touched_, 0, sizeof touched_);
           if (had_focus_ && pause_on_focus_loss_) window_.pause_for_focus(true);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:

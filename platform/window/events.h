@@ -3,7 +3,8 @@
 // to the options screen while it is open (it takes every key while a row
 // waits for one), then to the window's own keys (hot_keys.h) and the controls
 // panel; what is left is the game's, held for it while the window has the
-// focus (the keys the window keeps never are).
+// focus (the keys the window keeps never are). The page's touch controls
+// hold the game's controls themselves, whatever keys are bound to them.
 #pragma once
 
 #include <SDL.h>
@@ -59,7 +60,7 @@ class WindowEvents {
 
   void handle(const SDL_Event& e);
 
-  // Adds the held keys and the pads' buttons to the game's keyboard state
+  // Adds the held keys, the touch controls held and the pads' buttons to the game's keyboard state
   // (nothing while the window does not have the focus).
   void physical_keys(uint8_t state[256]) const;
 
@@ -79,6 +80,8 @@ class WindowEvents {
   // The physical keys held, by SDL scancode, and what each gives the game.
   bool down_[kPhysicalKeyCount] = {};
   std::vector<std::vector<uint8_t>> key_map_;
+  // The game's controls held on a touch screen (touch_controls.h).
+  bool touched_[game_key_count] = {};
 };
 
 }  // namespace platform

@@ -27,6 +27,7 @@
 #include "platform/settings/config.h"
 #include "platform/window/gamepad.h"
 #include "platform/window/sdl_owners.h"
+#include "platform/window/touch_controls.h"
 #include "platform_util.h"
 
 namespace {
@@ -140,6 +141,31 @@ TEST_F(WindowBackend, BoundKeysGiveTheirControlsAndQuitDrivesEscape) {
   push_key(SDL_SCANCODE_UP, true);
   EXPECT_EQ(held(read()), std::vector<int>{}) << "Escape and Up were moved to other keys";
   EXPECT_FALSE(platform::escape_down());
+}
+
+// The page's touch controls hold controls, not keys: with fire bound to W
+// and quit to Q, touch "fire" still gives fire's code and touch "quit"
+// Escape's (as the game reads them); nothing while the window has no focus,
+// and a control the game doesn't have is refused.
+TEST_F(WindowBackend, TouchControlsHoldControlsWhateverTheirKeys) {
+  std::vector<std::string> problems;
+  ASSERT_TRUE(open(platform::parse_settings("t", "key_quit = Q\nkey_fire = W\n", problems)));
+  ASSERT_TRUE(platform::push_touch_control(platform::key_fire, true));
+  EXPECT_EQ(held(read()), std::vector<int>{}) << "no focus yet";
+  focus();
+  ASSERT_TRUE(platform::push_touch_control(platform::key_fire, true));
+  ASSERT_TRUE(platform::push_touch_control(platform::key_right_sail, true));
+  EXPECT_EQ(held(read()), (std::vector<int>{0x2D, 0xC8})) << "fire held with sailing right";
+  ASSERT_TRUE(platform::push_touch_control(platform::key_fire, false));
+  EXPECT_EQ(held(read()), std::vector<int>{0x2D});
+  ASSERT_TRUE(platform::push_touch_control(platform::key_right_sail, false));
+  ASSERT_TRUE(platform::push_touch_control(platform::key_quit, true));
+  EXPECT_EQ(held(read()), std::vector<int>{0x01});
+  EXPECT_TRUE(platform::escape_down());
+  ASSERT_TRUE(platform::push_touch_control(platform::key_quit, false));
+  EXPECT_EQ(held(read()), std::vector<int>{});
+  EXPECT_FALSE(platform::push_touch_control(platform::game_key_count, true));
+  EXPECT_FALSE(platform::push_touch_control(-1, true));
 }
 
 struct PadInput {

@@ -3,10 +3,12 @@
 // (Controls, the fifth row), Escape twice closes it; then Up (fire's old
 // key) fires nothing and F fires (a live shell in the trace). Escape quits;
 // the run ends with exit 0 once the settings are in the browser's storage.
-// After a reload of the page, F still fires and Up still does not.
+// After a reload of the page, F still fires and Up still does not, and the
+// page's touch control "fire" fires too (it holds fire, whatever its key).
 // Each key is held until the game has read it: in the menu until the
 // picture changes, in play until the trace shows its effect.
 import { holdUntil, pictureOf, waitFor, waitForExit, waitForGame } from './lib.mjs';
+import { pageFingers } from './touch.mjs';
 
 const live = (line) => JSON.parse(line).shells.some((s) => s.live);
 
@@ -63,12 +65,21 @@ export async function optionsCase({ run, check, engine }) {
     await waitForGame(page, trace);
     await intoLevel(page, trace);
     const again = await fireKeys(page, trace);
+    // The page's touch control "fire" holds the game's fire, not a key: it
+    // fires with fire bound to F too (hidden on this screen, it is pressed by
+    // the page's own touch events, as a finger's would be).
+    await waitFor(page, trace, 'no shell in the air', async () => !live(trace[trace.length - 1]));
+    const touchFrom = trace.length;
+    const finger = await pageFingers(page).down('fire');
+    await waitFor(page, trace, 'a live shell after the touch control "fire"', async () =>
+      trace.slice(touchFrom).some(live));
+    await finger.up();
     await holdUntil(page, trace, 'Escape', 'Escape in the level', async () =>
       (await page.evaluate('window.tidemarrowExit')) !== undefined);
     const code2 = await waitForExit(page, trace);
     check(!again.upFired && again.fFired && code2 === 0,
       `options${tag}: after a reload of the page, Up ${again.upFired ? 'fired' : 'fired nothing'}, ` +
-      `F ${again.fFired ? 'fired' : 'fired nothing'}, exit ${code2}`);
+      `F ${again.fFired ? 'fired' : 'fired nothing'}, the touch control "fire" fired, exit ${code2}`);
   } finally {
     await page.close();
   }

@@ -3,6 +3,7 @@
 // none over the picture; the start tap starts the game; "next" leaves the
 // story, "sail right" sails (the ship's x moves in the trace) and, with that
 // finger still down, "fire" fires (a live shell); "pause" pauses and resumes;
+// "depth charge", "aim left", "aim right" and "sail left" each show in the trace;
 // "quit" asks first, and its confirmation ends the run as Escape does.
 // Every hold lasts until the game has shown it read it.
 //
@@ -34,7 +35,7 @@ function realFingers(page) {
     },
   };
 }
-function pageFingers(page) {
+export function pageFingers(page) {
   let next = 2;
   const send = (label, type, id) => page.evaluate((l, t, i) => {
     const b = document.querySelector(`[aria-label="${l}"]`);
@@ -138,6 +139,27 @@ export async function touchCase({ run, check, engine, browser, base }) {
     await f.up();
     await waitFor(page, trace, 'passes after the pause', async () => trace.length > held + whilePaused + 5);
     check(whilePaused <= 1, `touch${tag}: "pause" held the passes (${whilePaused} while paused) and resumed them`);
+
+    // The other controls, each held until the trace shows it: a depth charge
+    // goes down, the turret turns left (its angle falls) and back right (it
+    // rises), the ship sails back left.
+    const seen = [];
+    for (const [label, what, done] of [
+      ['depth charge', 'a live depth charge', (a, b) => b.charges.some((c) => c.live)],
+      ['aim left', 'the turret to turn left', (a, b) => b.ship.turret_angle < a.ship.turret_angle],
+      ['aim right', 'the turret to turn right', (a, b) => b.ship.turret_angle > a.ship.turret_angle],
+      ['sail left', 'the ship to sail left', (a, b) => b.ship.x < a.ship.x],
+    ]) {
+      const start = last(), at = trace.length;
+      const finger = await fingers.down(label);
+      await waitFor(page, trace, `${what} after "${label}"`, async () => trace.slice(at).some((l) => done(start, JSON.parse(l))));
+      await finger.up();
+      const moved = trace.slice(at).map((l) => JSON.parse(l)).find((t) => done(start, t));
+      seen.push(label === 'depth charge' ? `"${label}" dropped a charge`
+        : label === 'sail left' ? `"${label}" x ${start.ship.x} -> ${moved.ship.x}`
+          : `"${label}" turret ${start.ship.turret_angle} -> ${moved.ship.turret_angle}`);
+    }
+    check(seen.length === 4, `touch${tag}: ${seen.join(', ')}`);
 
     // Quit asks first; "keep playing" goes on, "confirm quit" ends the run.
     await fingers.tap('quit');
