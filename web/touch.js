@@ -137,6 +137,9 @@ var TidemarrowTouch = (function () {
       shown = true;
       root.hidden = false;
       document.documentElement.classList.add('touch');
+      // The start prompt speaks of what a touch screen has.
+      var start = document.getElementById('start');
+      if (start) start.textContent = 'Tap to start';
       [['options', '\u2699'], ['full', 'FULL']].forEach(function (b) {
         var button = document.getElementById(b[0]);
         if (!button) return;

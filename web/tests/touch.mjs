@@ -69,6 +69,7 @@ export async function touchCase({ run, check, engine, browser, base }) {
     await desk.close();
     check(!shown, `touch: the controls ${shown ? 'shown' : 'hidden'} on a screen without touch`);
   }
+  let prompt = null;
   const startWith = firefox
     ? async (page) => {
       // The first touch shows the controls on a screen that also has a mouse.
@@ -77,6 +78,7 @@ export async function touchCase({ run, check, engine, browser, base }) {
       await page.click('#start');
     }
     : async (page) => {
+      prompt = await page.$eval('#start', (e) => e.textContent);
       const box = await (await page.$('#start')).boundingBox();
       await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     };
@@ -105,8 +107,9 @@ export async function touchCase({ run, check, engine, browser, base }) {
         return null;
       }).filter((p) => p);
     }, labels);
-    check(layout.length === 0, `touch${tag}: ${labels.length} controls on a 844x390 screen, none over the picture` +
-      (layout.length ? ` (${layout.join('; ')})` : ''));
+    check(layout.length === 0 && (firefox || prompt === 'Tap to start'),
+      `touch${tag}: ${labels.length} controls on a 844x390 screen, none over the picture` +
+      (layout.length ? ` (${layout.join('; ')})` : '') + (firefox ? '' : `; the start prompt said "${prompt}"`));
 
     // Sail right until the ship has moved; then, still sailing, fire.
     const x0 = last().ship.x;
