@@ -413,8 +413,13 @@ class WindowBackend final : public Backend, WindowEventHooks, WindowSettingsHook
       return;
     }
     const ScalePlan plan = plan_scale(w, h, target->w, target->h, scaling_);
+    const std::string panel = help_.text();
+    // Nothing over the picture: the presenter may show the frame itself.
+    if (notice.empty() && panel.empty() && !options_.shown() &&
+        presenter_->show_frame(window_.get(), pixels, pitch, plan))
+      return;
     scaler_.draw(pixels, pitch, plan, target);
-    osd_.draw(target, plan.dst, notice, help_.text());
+    osd_.draw(target, plan.dst, notice, panel);
     options_.draw(osd_, target, plan.dst);
     if (whole) {
       presenter_->present(window_.get(), nullptr, 0);

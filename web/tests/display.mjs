@@ -5,12 +5,16 @@
 // page's screenshot against the native build's --screenshot of that pass:
 //  - the canvas is the largest 4:3 rectangle (4k x 3k device pixels) of the
 //    picture's area, centred on whole device pixels, and in these wide
-//    windows (the bar beside it) as tall as the window;
+//    windows (the bar beside it) as tall as the window; its own pixels are
+//    either as many or the frame at the next whole factor (scaled to the
+//    rectangle by the page);
 //  - in the middle of every source pixel's cell the screen shows that
 //    pixel's colour exactly, from 2 device pixels a source pixel up; below
 //    that (1.6x at 1366x768) the smooth step of the fit scaling blends some
 //    cell centres, so there each one is the pixel's colour or a mix of it
-//    with one of its neighbours only.
+//    with its neighbours in one 2 x 2 block around it (the page's smooth step
+//    is the browser's bilinear one, which can blend across and down at once:
+//    a few cells of 307200 at 1366x768).
 import { execFileSync } from 'node:child_process';
 
 const windows = [
@@ -45,11 +49,13 @@ function cellCentres(screen, screenW, frame, box, exact) {
       const want = px(frame, 640, x, y);
       let ok = got.every((c, i) => c === want[i]);
       if (!ok && !exact) {
-        for (let dy = -1; dy <= 1 && !ok; dy++) {
-          for (let dx = -1; dx <= 1 && !ok; dx++) {
-            if (x + dx < 0 || x + dx >= 640 || y + dy < 0 || y + dy >= 480) continue;
-            const n = px(frame, 640, x + dx, y + dy);
-            ok = got.every((c, i) => between(c, want[i], n[i]));
+        // Within what the pixel and its neighbours of one 2 x 2 block around
+        // it span, channel by channel.
+        for (let by = y - 1; by <= y && !ok; by++) {
+          for (let bx = x - 1; bx <= x && !ok; bx++) {
+            if (bx < 0 || bx + 1 >= 640 || by < 0 || by + 1 >= 480) continue;
+            const block = [[bx, by], [bx + 1, by], [bx, by + 1], [bx + 1, by + 1]].map(([u, v]) => px(frame, 640, u, v));
+            ok = got.every((c, i) => between(c, Math.min(...block.map((b) => b[i])), Math.max(...block.map((b) => b[i]))));
           }
         }
       }
@@ -92,20 +98,26 @@ export async function displayCases({ run, check, nativeShot, seed, script }) {
       (viewport.from ? ` (resized from ${viewport.from.width}x${viewport.from.height})` : '');
     const k = Math.min(Math.floor(box.W / 4), Math.floor(box.H / 3));
     const whole = (v) => Math.abs(v - Math.round(v)) < 0.02;
-    const placed = box.pw === 4 * k && box.ph === 3 * k && Math.abs(box.w - box.pw) < 0.02 &&
-      Math.abs(box.h - box.ph) < 0.02 && whole(box.x) && whole(box.y) &&
-      Math.round(box.x - box.sx) === Math.floor((box.W - box.pw) / 2) &&
-      Math.round(box.y - box.sy) === Math.floor((box.H - box.ph) / 2);
-    const tall = box.ph > viewport.height * viewport.deviceScaleFactor - 3;
+    // The canvas's pixels: one to a device pixel of its box, or the frame at
+    // the whole factor at or above the box's size, which the page scales
+    // smoothly to the box.
+    const wholeFactor = Math.max(1, Math.ceil(4 * k / 640), Math.ceil(3 * k / 480));
+    const pixels = (box.pw === 4 * k && box.ph === 3 * k) ||
+      (box.pw === 640 * wholeFactor && box.ph === 480 * wholeFactor);
+    const placed = pixels && Math.abs(box.w - 4 * k) < 0.02 &&
+      Math.abs(box.h - 3 * k) < 0.02 && whole(box.x) && whole(box.y) &&
+      Math.round(box.x - box.sx) === Math.floor((box.W - 4 * k) / 2) &&
+      Math.round(box.y - box.sy) === Math.floor((box.H - 3 * k) / 2);
+    const tall = 3 * k > viewport.height * viewport.deviceScaleFactor - 3;
     check(placed && tall && code === nat.code,
-      `display ${name}: canvas ${box.pw}x${box.ph} at ${box.x},${box.y} (largest 4:3 of the ` +
+      `display ${name}: canvas ${box.w}x${box.h} device pixels (its own ${box.pw}x${box.ph}) at ${box.x},${box.y} (largest 4:3 of the ` +
       `${box.W}x${box.H} picture area: ${4 * k}x${3 * k}), exit ${code} (native ${nat.code})`);
     const screenW = Math.round(viewport.width * viewport.deviceScaleFactor);
-    const exact = box.pw / 640 >= 2;
-    const at = { x: Math.round(box.x), y: Math.round(box.y), w: box.pw };
+    const exact = 4 * k / 640 >= 2;
+    const at = { x: Math.round(box.x), y: Math.round(box.y), w: 4 * k };
     const { failing, first } = cellCentres(screen, screenW, expected, at, exact);
     check(screen.length === screenW * Math.round(viewport.height * viewport.deviceScaleFactor) * 4 && failing === 0,
-      `display ${name}: ${(box.pw / 640).toFixed(3)} device pixels a source pixel, ${failing} of 307200 cell ` +
-      `centres ${exact ? 'not exactly the source colour' : 'neither the source colour nor a mix with a neighbour'}${first}`);
+      `display ${name}: ${(4 * k / 640).toFixed(3)} device pixels a source pixel, ${failing} of 307200 cell ` +
+      `centres ${exact ? 'not exactly the source colour' : 'neither the source colour nor a mix with its neighbours'}${first}`);
   }
 }

@@ -6,12 +6,26 @@
 // window stays as made: not resizable, so SDL leaves the canvas's size alone
 // (a canvas resized behind the presenter's back is sized back and redrawn
 // whole at the next frame).
+//
+// While nothing is drawn over the picture (the common case: playing), the
+// window hands the presenter the game's own 640 x 480 frame instead. It goes
+// to the page at that size, in the canvas's bytes, and the browser scales it
+// as the window's fit scaling does (web/library_canvas.js): nearest neighbour
+// up to the whole factor into the canvas's own pixels, and the smooth step
+// down to the 4:3 rectangle by the page's compositor, which shows the canvas
+// at that rectangle's size. That costs the page a small part of scaling in
+// the game and copying the whole rectangle's pixels to the canvas.
+#include <cstdint>
+#include <vector>
+
 #include "platform/window/presenter.h"
+#include "platform/window/rgb565.h"
 #include "platform/window/sdl_owners.h"
 
 // web/library_canvas.js.
 extern "C" int tm_canvas_size();
 extern "C" void tm_canvas_put(void* pixels, int w, int h, int x, int y, int rw, int rh);
+extern "C" int tm_canvas_frame(void* pixels, int w, int h, int whole);
 
 namespace platform {
 namespace {
@@ -45,8 +59,40 @@ class PagePresenter final : public Presenter {
     }
   }
 
+  bool show_frame(SDL_Window* window, const uint16_t* pixels, int pitch_bytes,
+                  const ScalePlan& plan) override {
+    (void)window;
+    const int w = plan.src_w, h = plan.src_h;
+    if (!surface_ || !pixels || w <= 0 || h <= 0 || pitch_bytes < w * 2) return false;
+    // The picture fills the canvas (fit scaling; the canvas is 4:3): the
+    // canvas's pixels are the frame at the whole factor, shown at the
+    // canvas's size. Anything else (black bars) is the window's way.
+    if (plan.dst.x != 0 || plan.dst.y != 0 || plan.dst.w != surface_->w ||
+        plan.dst.h != surface_->h || plan.whole < 1 || plan.whole > 16)
+      return false;
+    if (lut_.empty()) {
+      lut_.resize(65536);
+      for (uint32_t p = 0; p < 65536; ++p) {
+        const Rgb8 c = rgb_from_565(p);
+        // Red, green, blue, opaque alpha in memory (little-endian).
+        lut_[p] = c.r | (uint32_t{c.g} << 8) | (uint32_t{c.b} << 16) | 0xFF000000u;
+      }
+    }
+    frame_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    uint32_t* out = frame_.data();
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) +
+                                                          static_cast<size_t>(y) * pitch_bytes);
+      for (int x = 0; x < w; ++x) *out++ = lut_[row[x]];
+    }
+    return tm_canvas_frame(frame_.data(), w, h, plan.whole) != 0;
+  }
+
  private:
   SdlSurfacePtr surface_;
+  // 5.6.5 to the canvas's bytes, and the frame in those bytes.
+  std::vector<uint32_t> lut_;
+  std::vector<uint32_t> frame_;
 };
 
 }  // namespace
