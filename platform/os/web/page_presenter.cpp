@@ -16,10 +16,9 @@
 // at that rectangle's size. That costs the page a small part of scaling in
 // the game and copying the whole rectangle's pixels to the canvas.
 #include <cstdint>
-#include <vector>
 
 #include "platform/window/presenter.h"
-#include "platform/window/rgb565.h"
+#include "platform/window/scaler.h"
 #include "platform/window/sdl_owners.h"
 
 // web/library_canvas.js.
@@ -70,29 +69,20 @@ class PagePresenter final : public Presenter {
     if (plan.dst.x != 0 || plan.dst.y != 0 || plan.dst.w != surface_->w ||
         plan.dst.h != surface_->h || plan.whole < 1 || plan.whole > 16)
       return false;
-    if (lut_.empty()) {
-      lut_.resize(65536);
-      for (uint32_t p = 0; p < 65536; ++p) {
-        const Rgb8 c = rgb_from_565(p);
-        // Red, green, blue, opaque alpha in memory (little-endian).
-        lut_[p] = c.r | (uint32_t{c.g} << 8) | (uint32_t{c.b} << 16) | 0xFF000000u;
-      }
-    }
-    frame_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    uint32_t* out = frame_.data();
-    for (int y = 0; y < h; ++y) {
-      const auto* row = reinterpret_cast<const uint16_t*>(reinterpret_cast<const uint8_t*>(pixels) +
-                                                          static_cast<size_t>(y) * pitch_bytes);
-      for (int x = 0; x < w; ++x) *out++ = lut_[row[x]];
-    }
-    return tm_canvas_frame(frame_.data(), w, h, plan.whole) != 0;
+    // The frame in the canvas's bytes, at its own size: the window's scaler
+    // at 1x, with its colour table for that format.
+    if (!frame_ || frame_->w != w || frame_->h != h)
+      frame_.reset(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32));
+    if (!frame_ || frame_->pitch != w * 4) return false;
+    frame_scaler_.draw(pixels, pitch_bytes, plan_scale(w, h, w, h, Scaling::integer), frame_.get());
+    return tm_canvas_frame(frame_->pixels, w, h, plan.whole) != 0;
   }
 
  private:
   SdlSurfacePtr surface_;
-  // 5.6.5 to the canvas's bytes, and the frame in those bytes.
-  std::vector<uint32_t> lut_;
-  std::vector<uint32_t> frame_;
+  // The frame in the canvas's bytes, and what converts it.
+  SdlSurfacePtr frame_;
+  Scaler frame_scaler_;
 };
 
 }  // namespace
