@@ -114,19 +114,22 @@ export async function pictureOf(page) {
 
 // Waits until `done()` holds, checking every 100 ms. Fails with `what` only
 // when neither the trace (`trace`, an array that grows) nor the picture has
-// changed for STALL_MS.
-export async function waitFor(page, trace, what, done) {
-  let lastLines = trace.length, lastPicture = await pictureOf(page), since = Date.now();
+// changed for STALL_MS. `picture: false` follows the trace alone: reading the
+// canvas back costs the page's main thread over 10 ms at large canvas sizes,
+// which a check timing the passes must not add.
+export async function waitFor(page, trace, what, done, { picture: watchPicture = true } = {}) {
+  const look = watchPicture ? () => pictureOf(page) : async () => null;
+  let lastLines = trace.length, lastPicture = await look(), since = Date.now();
   for (;;) {
     if (await done()) return;
     await sleep(100);
-    const picture = await pictureOf(page);
+    const picture = await look();
     if (trace.length !== lastLines || (picture !== null && picture !== lastPicture)) {
       lastLines = trace.length;
       lastPicture = picture === null ? lastPicture : picture;
       since = Date.now();
     } else if (Date.now() - since > STALL_MS) {
-      throw new Error(`waited in vain for ${what}: no new pass and no new picture for ${STALL_MS / 1000} s ` +
+      throw new Error(`waited in vain for ${what}: no new pass${watchPicture ? ' and no new picture' : ''} for ${STALL_MS / 1000} s ` +
         `(${trace.length} passes)`);
     }
   }
@@ -138,9 +141,11 @@ export async function waitForGame(page, trace) {
     page.evaluate('!!(window.Module && Module.SDL2 && Module.SDL2.audio)'));
 }
 
-// The run's end (window.tidemarrowExit), waited on the game's progress.
-export async function waitForExit(page, trace) {
-  await waitFor(page, trace, 'the run\'s end', async () => (await page.evaluate('window.tidemarrowExit')) !== undefined);
+// The run's end (window.tidemarrowExit), waited on the game's progress
+// (`options` as waitFor's).
+export async function waitForExit(page, trace, options = {}) {
+  await waitFor(page, trace, 'the run\'s end', async () => (await page.evaluate('window.tidemarrowExit')) !== undefined,
+    options);
   return page.evaluate('window.tidemarrowExit');
 }
 

@@ -21,7 +21,7 @@
 // time.
 import fs from 'node:fs';
 import path from 'node:path';
-import { STALL_MS, sleep } from './lib.mjs';
+import { waitForExit } from './lib.mjs';
 
 // Has the page note performance.now() for every trace line (the page writes
 // each pass's line as the game rests after it), and when the game's main
@@ -53,29 +53,10 @@ const quantile = (xs, q) => {
   return s[Math.min(s.length - 1, Math.floor(q * s.length))];
 };
 
-// The run's end, waited on the trace alone (a pass, or the exit, at least
-// every STALL_MS). Not lib.mjs's waitForExit: its fingerprint of the picture
-// reads the whole canvas back every 100 ms, a task of over 10 ms on the
-// page's main thread at these canvas sizes, which would itself make passes
-// late.
-async function waitForExitOnTrace(page, trace) {
-  let lines = trace.length, since = Date.now();
-  for (;;) {
-    const code = await page.evaluate('window.tidemarrowExit');
-    if (code !== undefined) return code;
-    await sleep(250);
-    if (trace.length !== lines) {
-      lines = trace.length;
-      since = Date.now();
-    } else if (Date.now() - since > STALL_MS) {
-      throw new Error(`waited in vain for the run's end: no new pass for ${STALL_MS / 1000} s (${trace.length} passes)`);
-    }
-  }
-}
-
 async function timedRun(run, query) {
   const { trace, page } = await run(query, { live: true, beforeLoad: stampPasses });
-  const code = await waitForExitOnTrace(page, trace);
+  // On the trace alone: reading the canvas back would make passes late.
+  const code = await waitForExit(page, trace, { picture: false });
   const { times, mainStart } = await page.evaluate(() => ({ times: window.tmPassTimes, mainStart: window.tmMainStart }));
   await page.close();
   const passes = trace.map((l) => JSON.parse(l));
