@@ -21,18 +21,29 @@ installed_packages() {
   dpkg-query -W -f='${db:Status-Abbrev} ${binary:Package}\n' | awk 'substr($1, 2, 1) != "n" { print $2 }' | sort
 }
 
-status=$(dpkg-query -W -f='${Status}' tidemarrow 2>/dev/null || true)
-case "$status" in
-  "" | *" not-installed") ;;
-  *) fail "tidemarrow is already on this machine ($status); purge it first" ;;
-esac
-
 out=${TM_DEB_DESTDIR:-build}
 case "$out" in /*) ;; *) out=./$out ;; esac
 TM_DEB_DESTDIR=$out scripts/deb/build.sh
 version=$(dpkg-parsechangelog -SVersion)
 deb="$out/tidemarrow_${version}_$(dpkg --print-architecture).deb"
 game_build=$root/build-deb
+
+# One check at a time on a machine, from the install to the purge: a second
+# check (another clone's make check) waits here instead of finding the first
+# one's package installed, or purging what the first one's install brought in.
+lock=/run/lock/tidemarrow-deb-check.lock
+[ -d /run/lock ] || lock=/tmp/tidemarrow-deb-check.lock
+exec 7>>"$lock"
+if ! flock -n 7; then
+  echo "deb-check: waiting for another deb-check on this machine ($lock)"
+  flock -w 3600 7 || fail "another deb-check held $lock for an hour"
+fi
+
+status=$(dpkg-query -W -f='${Status}' tidemarrow 2>/dev/null || true)
+case "$status" in
+  "" | *" not-installed") ;;
+  *) fail "tidemarrow is already on this machine ($status); purge it first" ;;
+esac
 
 work=$(mktemp -d)
 touched=0
