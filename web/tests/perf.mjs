@@ -6,7 +6,10 @@
 //      the page: the main thread of the page's renderer process (the game,
 //        SDL's canvas update and the page's own scripts), from /proc;
 //      the native build in its window under Xvfb (the game and presenting
-//        every frame through SDL and X11), the whole process;
+//        every frame through SDL and X11), the whole process: a window at
+//        scale 1 (640x480), and one of the page's canvas box's device size
+//        with the fit scaling (the page's own work: the whole factor, then
+//        smooth down to the box);
 //      the native build headless (the game alone, nothing presented);
 //    each native figure is the difference of a run stopped after pass TO and
 //    one stopped after pass FROM (median of several);
@@ -50,25 +53,41 @@ function statCpu(file) {
 }
 
 // --- Native: CPU seconds of a replay stopped after pass N ----------------------
-// `display` null: headless; else the window on that X display.
-function nativeCpu(frames, display) {
+// `display` null: headless; else the window on that X display: at scale 1
+// (640 x 480), or, with `size` ([w, h]), resized to that size as soon as it
+// shows (the page's box: the window's fit scaling then does what the page
+// does, nearest neighbour to the whole factor and smooth down to the box).
+// The resize is xdotool's, outside the timed process; the game's first
+// passes (the story) are long over by pass FROM.
+async function nativeCpu(frames, display, size = null) {
   const dir = fs.mkdtempSync(path.join(work, 'native-'));
   for (const d of ['graphics', 'sounds', 'fonts']) fs.symlinkSync(path.join(native, d), path.join(dir, d));
   // The trace is written as in the page (which needs it to mark the passes).
   const args = ['--replay', demo, '--max-frames', String(frames), '--no-config', '--trace', path.join(dir, 'trace.jsonl')];
-  if (display) args.push('--scale', '1');
+  if (display) args.push('--scale', '1', ...(size ? ['--scaling', 'fit'] : []));
   else args.unshift('--headless');
   const env = display ? { ...process.env, DISPLAY: display, SDL_AUDIODRIVER: 'dummy' } : process.env;
+  const resize = size ? spawn('xdotool', ['search', '--sync', '--name', '^Tidemarrow$', 'windowsize', String(size[0]),
+    String(size[1]), 'windowmove', '0', '0'], { env, stdio: 'ignore' }) : null;
   const r = spawnSync('bash', ['-c', 'TIMEFORMAT="%3U %3S"; time "$@" >/dev/null 2>&1', 'cpu',
     path.join(native, 'tidemarrow'), ...args], { cwd: dir, encoding: 'utf8', env });
+  if (resize) {
+    // It has found the window and resized it (exit 0), or never did.
+    const done = new Promise((ok) => resize.on('exit', (code) => ok(code)));
+    const code = await Promise.race([done, new Promise((ok) => setTimeout(() => ok('timeout'), 1000))]);
+    if (code !== 0) {
+      resize.kill();
+      throw new Error(`the native window was not resized to ${size.join('x')} (xdotool: ${code})`);
+    }
+  }
   const m = r.stderr.trim().split('\n').pop().match(/^([\d.]+) ([\d.]+)$/);
   if (!m || r.status !== 0) throw new Error(`native run failed (${r.status}): ${r.stderr}`);
   return Number(m[1]) + Number(m[2]);
 }
-function nativePerPass(display) {
+async function nativePerPass(display, size = null) {
   const runs = [];
   for (let i = 0; i < Number(opts.runs); i++) {
-    runs.push((nativeCpu(to, display) - nativeCpu(from, display)) / (to - from) * 1000);
+    runs.push((await nativeCpu(to, display, size) - await nativeCpu(from, display, size)) / (to - from) * 1000);
   }
   return median(runs);
 }
@@ -131,6 +150,7 @@ async function mark(name) {
 }
 const pending = [];
 const seen = {};
+let box = null;
 {
   const { page } = await runPage(browser, base, `?replay=demos/${opts.demo}.demo&trace=1`, problems, {
     viewport: { width: vw, height: vh }, live: true,
@@ -150,6 +170,12 @@ const seen = {};
     },
   });
   seen.start = performance.now();
+  // The canvas's box in device pixels: the size of the native window's
+  // second row.
+  box = await page.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect(), ratio = window.devicePixelRatio || 1;
+    return [Math.round(r.width * ratio), Math.round(r.height * ratio)];
+  });
   await page.waitForFunction('window.tidemarrowExit !== undefined', { timeout: 180000, polling: 100 });
   await page.close();
 }
@@ -224,11 +250,12 @@ const floorShare = (floor.to.total - floor.from.total) / (floor.to.wall - floor.
 const fetchedBytes = fetched.reduce((a, f) => a + f.bytes, 0);
 
 // --- The native build, both ways, after the page (same conditions) -----------
-const headlessMs = nativePerPass(null);
+const headlessMs = await nativePerPass(null);
 const xvfb = await startXvfb();
-let windowMs;
+let windowMs, boxMs;
 try {
-  windowMs = nativePerPass(xvfb.display);
+  windowMs = await nativePerPass(xvfb.display);
+  boxMs = await nativePerPass(xvfb.display, box);
 } finally {
   xvfb.proc.kill();
 }
@@ -256,9 +283,11 @@ without it over the same stretch of the replay; native ones are medians of ${opt
 | figure | measured | goal |
 |---|---|---|
 | page: CPU of the renderer's main thread per pass (game, canvas update, page scripts) | ${pageMs.toFixed(2)} ms | |
-| native, window under Xvfb at scale 1 (game and presenting), CPU per pass | ${windowMs.toFixed(2)} ms | |
+| native, window under Xvfb at scale 1 (640x480; game and presenting), CPU per pass | ${windowMs.toFixed(2)} ms | |
+| native, window under Xvfb at the page's box (${box.join('x')}, fit scaling: game, scaling and presenting), CPU per pass | ${boxMs.toFixed(2)} ms | |
 | native, headless (game alone), CPU per pass | ${headlessMs.toFixed(2)} ms | |
-| ratio page / native window (both present every frame) | ${(pageMs / windowMs).toFixed(2)} | at most 1.5 |
+| ratio page / native window at 640x480 (both present every frame) | ${(pageMs / windowMs).toFixed(2)} | at most 1.5 |
+| ratio page / native window at the page's box, ${box.join('x')} (both present every frame at that size) | ${(pageMs / boxMs).toFixed(2)} | at most 1.5 |
 | ratio page / native headless | ${(pageMs / headlessMs).toFixed(1)} | |
 | the same as a player plays (no trace) | ${playerPageMs.toFixed(2)} ms | |
 | page: main-thread task time per pass (wall clock, includes waits for the CPU) | ${pageTaskMs.toFixed(2)} ms | |
