@@ -8,7 +8,7 @@
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { launchBrowser, parseArgs, runPage, startServer } from './lib.mjs';
+import { launchBrowser, parseArgs, runPage, startServer, waitForExit } from './lib.mjs';
 
 const opts = parseArgs(process.argv.slice(2),
   { chromium: '/usr/bin/chromium', demo: 'win_level_1', from: '100', to: '450', top: '25' },
@@ -30,8 +30,10 @@ const browser = await launchBrowser(opts.chromium, path.join(work, 'profile'));
 const problems = [];
 let cdp = null, profile = null;
 const pending = [];
-await runPage(browser, base, `?replay=demos/${opts.demo}.demo&trace=1`, problems, {
-  viewport: { width: 1280, height: 800 },
+// Live, and waited on the trace alone: the picture's fingerprint reads the
+// whole canvas back, which would land in the profile.
+const { trace, page } = await runPage(browser, base, `?replay=demos/${opts.demo}.demo&trace=1`, problems, {
+  viewport: { width: 1280, height: 800 }, live: true,
   onTrace: (line, page) => {
     const frame = Number(line.slice(9, line.indexOf(',')));
     if (frame === from) {
@@ -49,6 +51,8 @@ await runPage(browser, base, `?replay=demos/${opts.demo}.demo&trace=1`, problems
     }
   },
 });
+await waitForExit(page, trace, { picture: false });
+await page.close();
 await Promise.all(pending);
 await browser.close();
 server.close();
