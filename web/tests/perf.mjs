@@ -19,7 +19,10 @@
 //    the trace, over the same stretch of time after the start), and over
 //    the marked passes of the traced run;
 //  - the floor of that share: web/tests/floor.html, a page that only shows
-//    a prepared 640x480 frame every 33 ms and plays sound, as long;
+//    a prepared 640x480 frame every 33 ms and plays sound, as long: at
+//    640x480, and scaled to the game's canvas box as the game's page scales
+//    it (the whole factor by a nearest drawImage, the compositor's smooth
+//    step down to the box);
 //  - the download: the bytes the page fetched from a plain static server (no
 //    compression) to start, and the build folder's files.
 //
@@ -208,21 +211,24 @@ const player = {};
 // The floor: what showing a 640 x 480 frame every 33 ms and playing sound
 // costs in this browser at all (floor.html: no game, frames prepared
 // beforehand), over a stretch as long.
-const floor = {};
-{
+// `query`: '' (640x480) or '?box=WxH'. Its share of a core.
+async function floorShareOf(query) {
   // Not through runPage: that waits for the game's window and sound, and
   // this page has no game.
   const page = await browser.newPage();
   await page.setViewport({ width: vw, height: vh });
-  page.on('pageerror', (e) => problems.push(`floor.html: page error: ${e.message}`));
-  await page.goto(base + 'extra/floor.html', { waitUntil: 'load' });
+  page.on('pageerror', (e) => problems.push(`floor.html${query}: page error: ${e.message}`));
+  await page.goto(base + 'extra/floor.html' + query, { waitUntil: 'load' });
   await page.click('#start');
   await new Promise((ok) => setTimeout(ok, 2000));
-  floor.from = { ...chromiumCpu(browserPid), wall: performance.now() / 1000 };
+  const from = { ...chromiumCpu(browserPid), wall: performance.now() / 1000 };
   await new Promise((ok) => setTimeout(ok, (seen.to - seen.from)));
-  floor.to = { ...chromiumCpu(browserPid), wall: performance.now() / 1000 };
+  const to = { ...chromiumCpu(browserPid), wall: performance.now() / 1000 };
   await page.close();
+  return (to.total - from.total) / (to.wall - from.wall) * 100;
 }
+const floorShare = await floorShareOf('');
+const boxFloorShare = await floorShareOf(`?box=${box.join('x')}`);
 await browser.close();
 server.close();
 // The first mark also enables the metrics: the span starts at it either way.
@@ -246,7 +252,6 @@ const playerWall = player.to.wall - player.from.wall;
 const playerShare = (player.to.total - player.from.total) / playerWall * 100;
 const playerShares = Object.keys(player.to.byType).sort().map((t) =>
   `${t} ${((player.to.byType[t] - (player.from.byType[t] || 0)) / playerWall * 100).toFixed(1)} %`).join(', ');
-const floorShare = (floor.to.total - floor.from.total) / (floor.to.wall - floor.from.wall) * 100;
 const fetchedBytes = fetched.reduce((a, f) => a + f.bytes, 0);
 
 // --- The native build, both ways, after the page (same conditions) -----------
@@ -295,6 +300,8 @@ without it over the same stretch of the replay; native ones are medians of ${opt
 | the same, by process type | ${playerShares} | |
 | the floor: a page that only shows a prepared 640x480 frame every 33 ms and plays sound (web/tests/floor.html) | ${floorShare.toFixed(1)} % of a core | |
 | ratio of the player's share to the floor's | ${(playerShare / floorShare).toFixed(2)} | at most 1.3 |
+| the floor scaled to the page's box, ${box.join('x')}, as the page scales the game's frame (floor.html?box=) | ${boxFloorShare.toFixed(1)} % of a core | |
+| ratio of the player's share to the floor's at the page's box | ${(playerShare / boxFloorShare).toFixed(2)} | at most 1.3 |
 | Chromium's CPU share over the same passes with the trace on (each line to the console) | ${share.toFixed(1)} % of a core | |
 | the same, by process type | ${shares} | |
 | download: bytes the page fetched to start, served plain (no compression) | ${mb(fetchedBytes)} MB | under 8 MB |
