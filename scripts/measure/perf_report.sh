@@ -122,8 +122,10 @@ if long_run and "long" in long_run:
                                                   r["hwm_kb"], r["seconds"]))
     print()
     if "reference_game" in l:
-        print("Peak memory of game %d over game %d: %+d kB (VmHWM %+d kB); limit +1024 kB: %s." % (
-            l["games"], l["reference_game"], l["peak_rss_growth_kb"], l["hwm_growth_kb"],
+        print("Lowest peak memory of the last %d games over that of the %d up to game %d: %+d kB "
+              "(VmHWM after game %d over game %d: %+d kB); limit +1024 kB: %s." % (
+            l.get("window_games", 1), l.get("window_games", 1), l["reference_game"],
+            l["peak_rss_growth_kb"], l["games"], l["reference_game"], l["hwm_growth_kb"],
             "held" if not l.get("problem") else "FAILED (%s)" % l["problem"]))
 else:
     print("The long process: not measured: run `make soak`.")

@@ -14,9 +14,11 @@ Two modes, usable together:
   --long N    one process plays N games in a row (SPACE held: every lost game
               restarts from the high-score table), and its memory is read
               from /proc/<pid>/status while it plays (every fourth pass and
-              at the end of every game). Fails when the peak memory seen in
-              game N, or VmHWM after it, exceeds that of game 10 (the middle
-              game of a run shorter than 20) by more than --growth-kb.
+              at the end of every game). Fails when the lowest of the peaks
+              seen in the last five games exceeds the lowest of the five games
+              up to game 10 (the middle game of a run shorter than 20), or
+              VmHWM after the last game exceeds VmHWM after game 10, by more
+              than --growth-kb.
 
 The trace (--trace) is read through a pipe: a record with game_state 0 or 11
 is a game that reached its end (a new game follows, or the game quits). The
@@ -375,24 +377,37 @@ def long_run(args, rng, base):
         # load more); a run of fewer than 20 games compares with its middle.
         reference = 10 if len(records) >= 20 else max(1, len(records) // 2)
         first, last = records[reference - 1], records[-1]
+        # One game's peak is a sample taken while it plays, and a game that
+        # gets further (a level's start, a sound's first mix) lifts it by up
+        # to 2 MB that the next games give back; how far the sampling lags
+        # the game depends on the machine's load. A leak lifts every game's
+        # peak, the lowest of five too, so those are compared.
+        window = min(5, reference)
+        peaks = [r["peak_rss_kb"] for r in records]
+        reference_low = min(peaks[reference - window:reference])
+        last_low = min(peaks[-window:])
         figures.update({
             "reference_game": reference,
             "reference_peak_rss_kb": first["peak_rss_kb"],
             "reference_hwm_kb": first["hwm_kb"],
             "last_peak_rss_kb": last["peak_rss_kb"],
             "last_hwm_kb": last["hwm_kb"],
+            "window_games": window,
+            "reference_low_peak_rss_kb": reference_low,
+            "last_low_peak_rss_kb": last_low,
             "hwm_growth_kb": last["hwm_kb"] - first["hwm_kb"],
-            "peak_rss_growth_kb": last["peak_rss_kb"] - first["peak_rss_kb"],
+            "peak_rss_growth_kb": last_low - reference_low,
             "samples": [r for r in records
                         if r["game"] in (1, reference, 100, 250, 500, 750, len(records))],
             "peak_rss_kb_per_game": [r["peak_rss_kb"] for r in records],
         })
         if problem is None and (figures["hwm_growth_kb"] > args.growth_kb or
                                 figures["peak_rss_growth_kb"] > args.growth_kb):
-            problem = ("memory grew: peak %d kB after game %d, %d kB after game %d "
-                       "(VmHWM %d -> %d kB)" % (first["peak_rss_kb"], reference,
-                                               last["peak_rss_kb"], len(records),
-                                               first["hwm_kb"], last["hwm_kb"]))
+            problem = ("memory grew: lowest peak %d kB in games %d-%d, %d kB in games %d-%d "
+                       "(VmHWM %d -> %d kB after games %d and %d)" % (
+                           reference_low, reference - window + 1, reference,
+                           last_low, len(records) - window + 1, len(records),
+                           first["hwm_kb"], last["hwm_kb"], reference, len(records)))
     figures["problem"] = problem
     return figures, problem
 
@@ -452,11 +467,14 @@ def main():
             figures, problem = long_run(args, rng, base)
             out["long"] = figures
             if "reference_game" in figures:
-                print("long: %d games in one process in %.0f s; peak RSS %d kB in game %d, "
-                      "%d kB in game %d (VmHWM %d -> %d kB)" %
-                      (figures["games"], figures["wall_seconds"],
-                       figures["reference_peak_rss_kb"], figures["reference_game"],
-                       figures["last_peak_rss_kb"], figures["games"],
+                ref, last, window = figures["reference_game"], figures["games"], figures["window_games"]
+                print("long: %d games in one process in %.0f s; lowest peak RSS %d kB in games "
+                      "%d-%d, %d kB in games %d-%d (games %d and %d: %d and %d kB; "
+                      "VmHWM %d -> %d kB)" %
+                      (last, figures["wall_seconds"],
+                       figures["reference_low_peak_rss_kb"], ref - window + 1, ref,
+                       figures["last_low_peak_rss_kb"], last - window + 1, last,
+                       ref, last, figures["reference_peak_rss_kb"], figures["last_peak_rss_kb"],
                        figures["reference_hwm_kb"], figures["last_hwm_kb"]), flush=True)
             if problem:
                 print("long: FAILED: %s" % problem, flush=True)
