@@ -399,7 +399,7 @@ def long_run(args, rng, base):
             "peak_rss_growth_kb": last_low - reference_low,
             "samples": [r for r in records
                         if r["game"] in (1, reference, 100, 250, 500, 750, len(records))],
-            "peak_rss_kb_per_game": [r["peak_rss_kb"] for r in records],
+            "peak_rss_kb_per_game": peaks,
         })
         if problem is None and (figures["hwm_growth_kb"] > args.growth_kb or
                                 figures["peak_rss_growth_kb"] > args.growth_kb):
