@@ -47,8 +47,26 @@ class Backend {
 std::unique_ptr<Backend> make_headless_backend();
 std::unique_ptr<Backend> make_window_backend();
 
-// Rests the calling thread for `time`: a plain sleep on the desktop; in the
-// browser it hands control back to the page meanwhile (platform/os/web/web.cpp).
+// Rests the calling thread: a plain sleep on the desktop; in the browser it
+// hands control back to the page meanwhile (platform/os/web/web.cpp), and a
+// rest there ends early, at the page's next turn, when the player presses or
+// lets go of a key, touches, clicks or moves the pointer, or the page changes
+// size or focus (the caller looks at the window's events and the clock after
+// every rest).
+//  - rest_for: for `time`; in the browser it may end up to a millisecond
+//    short.
+//  - rest_exactly: never short of `time` (unless cut short in the browser),
+//    and in the browser anywhere up to `room` after it: the game clock counts
+//    whole milliseconds, so a wait for one of its instants may end anywhere
+//    before the next with nobody the wiser, and the page's timers, which
+//    count whole milliseconds too, are aimed there.
 void rest_for(std::chrono::steady_clock::duration time);
+void rest_exactly(std::chrono::steady_clock::duration time,
+                  std::chrono::steady_clock::duration room);
+
+// How long a wait rests at a time before it looks at the window's events
+// again: 8 ms on the desktop, where nothing cuts a rest short; in the browser,
+// where the player's input does, a wait rests to its end in one go.
+std::chrono::steady_clock::duration longest_rest();
 
 }  // namespace platform

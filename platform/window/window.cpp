@@ -59,6 +59,11 @@ constexpr const char* kTitle = "Tidemarrow";
 constexpr const char* kPausedTitle = "Tidemarrow (paused)";
 // Volume keys move the master volume by this much.
 constexpr int kVolumeStep = 10;
+// A wait's last rest ends this much short of the next tick at the latest: the
+// way from the rest's end back to the game's next reading of the clock (in
+// the page that winds the game's stack again, and a traced pass writes its
+// line on the way: now and then up to about half a millisecond).
+constexpr std::chrono::microseconds kWayBack{500};
 
 // The largest whole factor up to `wanted` whose window fits the desktop's
 // usable area (1 when it cannot be known).
@@ -355,8 +360,14 @@ class WindowBackend final : public Backend, WindowEventHooks, WindowSettingsHook
   }
 
   // Waits until the game time reaches `target`, handling events and showing
-  // new frames on the way; sleeps the last stretch to the exact instant.
+  // new frames on the way; rests the last stretch to the exact instant.
   void wait_for_game_time(Clock::duration target) {
+    const auto step = longest_rest();
+    // The game reads its clock in whole milliseconds: the wait may end
+    // anywhere short of the next one after the target, less the way back.
+    const auto room =
+        std::max(std::chrono::floor<milliseconds>(target) + milliseconds(1) - target - kWayBack,
+                 Clock::duration::zero());
     for (;;) {
       pump();
       hold_while_paused();
@@ -365,10 +376,10 @@ class WindowBackend final : public Backend, WindowEventHooks, WindowSettingsHook
       const auto now = Clock::now();
       const auto left = target - pause_.game_time(now);
       if (left <= Clock::duration::zero()) return;
-      if (left > milliseconds(8)) {
-        rest_for(milliseconds(8));
+      if (left > step) {
+        rest_for(step);
       } else {
-        rest_for(left);
+        rest_exactly(left, room);
       }
     }
   }

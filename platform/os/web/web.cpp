@@ -1,7 +1,8 @@
 // The browser: the window backend on SDL2's web canvas, with four changes.
 // Every rest hands control back to the page (Asyncify unwinds the game's
-// stack and resumes it at the rest's deadline: web/library_rest.js), so the
-// page stays alive while the game waits; when the window goes, the frame it
+// stack and resumes it at the rest's deadline, or sooner on the player's
+// input: web/library_rest.js), so the page stays alive while the game waits,
+// and a wait rests to its end in one go; when the window goes, the frame it
 // last showed is kept by the page, which puts it back on the canvas (SDL
 // empties the canvas then); a screen polling the keys polls them on a steady
 // cadence; and the run ends with an explicit exit, which tells the page the
@@ -26,28 +27,38 @@ bool display_named() {
 void stop_when_display_lost() {}
 
 // web/library_rest.js: returns once the page's clock has moved `ms` on (none:
-// at the page's next turn), or, not `exact`, up to a millisecond before.
-extern "C" void tm_rest(double ms, int exact);
+// at the page's next turn), or, not `exact`, up to a millisecond before; an
+// exact rest may end up to `room` ms after. Either ends early, at the page's
+// next turn, on the player's input.
+extern "C" void tm_rest(double ms, int exact, double room);
 
-// The window's waits rest in steps of 8 ms or more, looking at the clock after
-// each, and rest the last stretch to the deadline itself: only that one has to
-// end on time (a longer step may end up to a millisecond short, costing the
-// page no time spent looking at the clock).
 namespace {
 
 // When the game last handed the page a turn (the end of its last rest).
 std::chrono::steady_clock::time_point last_turn{};
 
-void rest(double ms, int exact) {
-  tm_rest(ms, exact);
+void rest(double ms, int exact, double room = 0) {
+  tm_rest(ms, exact, room);
   last_turn = std::chrono::steady_clock::now();
 }
 
 }  // namespace
 
+using Ms = std::chrono::duration<double, std::milli>;
+
 void rest_for(std::chrono::steady_clock::duration time) {
-  rest(std::chrono::duration<double, std::milli>(time).count(),
-       time < std::chrono::milliseconds(8) ? 1 : 0);
+  rest(Ms(time).count(), 0);
+}
+
+void rest_exactly(std::chrono::steady_clock::duration time,
+                  std::chrono::steady_clock::duration room) {
+  rest(Ms(time).count(), 1, Ms(room).count());
+}
+
+// A wait rests to its end in one go, and the player's input wakes it early:
+// each rest costs the page a turn (the game's stack unwound and wound again).
+std::chrono::steady_clock::duration longest_rest() {
+  return std::chrono::steady_clock::duration::max();
 }
 
 // main returns, in the page, inside a callback of the page once the game has
