@@ -13,8 +13,8 @@
 //    lately have, so it is aimed to fire inside that room; where no whole
 //    millisecond fires there, it is aimed short, and the rest of the way
 //    goes by messages posted to the page's own channel, which come back at
-//    once, each looking at the clock (a few tenths of a millisecond of the
-//    page's time spent looking, at most);
+//    once, each looking at the clock (under a millisecond of the page's
+//    time spent looking);
 //  - a rest that may end early (a screen polling the keys, a wait's look at
 //    the clock while paused: `exact` 0) takes the timer alone, up to a
 //    millisecond short, and costs no messages;

@@ -62,8 +62,9 @@ constexpr int kVolumeStep = 10;
 // A wait's last rest ends this much short of the next tick at the latest: the
 // way from the rest's end back to the game's next reading of the clock (in
 // the page that winds the game's stack again, and a traced pass writes its
-// line on the way: now and then up to about half a millisecond).
-constexpr std::chrono::microseconds kWayBack{500};
+// line on the way: now and then over half a millisecond, more on a busy
+// machine).
+constexpr std::chrono::microseconds kWayBack{700};
 
 // The largest whole factor up to `wanted` whose window fits the desktop's
 // usable area (1 when it cannot be known).
