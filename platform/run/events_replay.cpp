@@ -236,23 +236,27 @@ class ReplayingSource final : public EventSource {
   // A replayed wait lasts until the backend's clock has moved as far from the
   // start of the replay as the demo's: real time in the window, the virtual
   // clock (and its sound) headless. The window is shown meanwhile either way.
+  // It waits for the backend's ticks to reach that reading, as a pass waits
+  // for its tick (not a sleep from some instant inside the current one).
   void pace_to(uint32_t reading) {
     Backend& backend = *run::backend();
     uint32_t due = pace_backend_base_ + (reading - pace_demo_base_);
-    auto ahead = static_cast<int32_t>(due - backend.ticks());
+    uint32_t now = backend.ticks();
+    auto ahead = static_cast<int32_t>(due - now);
     // Headless, the virtual clock decides the sound: its pacing is never
     // moved.
     if (ahead < -kMaxBehindMs && !options().headless) {
       pace_backend_base_ += static_cast<uint32_t>(-ahead);
       due = pace_backend_base_ + (reading - pace_demo_base_);
-      ahead = static_cast<int32_t>(due - backend.ticks());
+      now = backend.ticks();
+      ahead = static_cast<int32_t>(due - now);
     }
-    uint32_t left = ahead > 0 ? std::min(static_cast<uint32_t>(ahead), kMaxPaceStep) : 0;
+    const uint32_t left = ahead > 0 ? std::min(static_cast<uint32_t>(ahead), kMaxPaceStep) : 0;
+    uint32_t waited = 0;
     do {
-      const uint32_t step = std::min<uint32_t>(left, 100);
-      backend.sleep(step);
-      left -= step;
-    } while (left > 0 && !run::stop_pending());
+      waited += std::min<uint32_t>(left - waited, 100);
+      backend.wait_until(now, waited);
+    } while (waited < left && !run::stop_pending());
   }
 
   std::string file_;
