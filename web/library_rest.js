@@ -10,11 +10,16 @@
 //    ends before its deadline, and may end up to `room` ms after it (the game
 //    clock counts whole milliseconds: up to the next one). Its timer counts
 //    whole milliseconds and fires late by about as much as the page's timers
-//    lately have, so it is aimed to fire inside that room; where no whole
-//    millisecond fires there, it is aimed short, and the rest of the way
-//    goes by messages posted to the page's own channel, which come back at
-//    once, each looking at the clock (under a millisecond of the page's
-//    time spent looking);
+//    lately have, so where it starts decides where in the millisecond it
+//    can fire. It is aimed to fire a little short of the deadline (at most
+//    `early` ms) or just inside the room; the last stretch goes by messages
+//    posted to the page's own channel, which come back at once, each
+//    looking at the clock. Where no whole millisecond fires there, the rest
+//    first takes short timers (hops), each moving the rest's start by how
+//    late it fires, until one does; the hops cost the page a task each,
+//    where looking at the clock by messages costs it all the time looked.
+//    Close to the deadline, with no time for a hop, the timer is aimed up
+//    to a millisecond short and messages do the rest;
 //  - a rest that may end early (a screen polling the keys, a wait's look at
 //    the clock while paused: `exact` 0) takes the timer alone, up to a
 //    millisecond short, and costs no messages;
@@ -37,9 +42,17 @@ mergeInto(LibraryManager.library, {
     // their whole-millisecond delay (an average that follows the last few
     // dozen).
     late: 0.25,
+    // How far the timers' lateness has wandered from that average lately
+    // (the same kind of average).
+    wander: 0.1,
+    // How far short of an exact rest's deadline its timer may be aimed: the
+    // messages that finish the rest cost the page about this much.
+    early: 0.15,
     // How far inside an exact rest's room its timer must be aimed to be let
-    // fire there: the timers' lateness wanders by about this much.
-    spread: 0.25,
+    // fire there.
+    spread: function () {
+      return 0.05 + 2 * tmRest.wander;
+    },
     // The page's own channel, and the input that cuts a rest short.
     start: function () {
       if (tmRest.channel) return;
@@ -74,8 +87,9 @@ mergeInto(LibraryManager.library, {
       var set = function () {
         var from = performance.now();
         setTimeout(function () {
-          var late = performance.now() - from - ms;
-          tmRest.late += (Math.min(Math.max(late, 0), 4) - tmRest.late) / 16;
+          var late = Math.min(Math.max(performance.now() - from - ms, 0), 4);
+          tmRest.wander += (Math.abs(late - tmRest.late) - tmRest.wander) / 16;
+          tmRest.late += (late - tmRest.late) / 16;
           f(false);
         }, ms);
       };
@@ -106,11 +120,23 @@ mergeInto(LibraryManager.library, {
         }
         var ms;
         if (exact) {
-          // The whole millisecond that fires soonest at or after the
-          // deadline, if that is well inside the room; else the one before,
-          // short of the deadline, and messages from there.
-          ms = Math.ceil(left - tmRest.late);
-          if (ms + tmRest.late - left > room - tmRest.spread) ms -= 1;
+          // The whole millisecond that fires soonest after `early` short of
+          // the deadline, if that is well inside the room (or, the room too
+          // small for that, within a tenth of a millisecond after `early`).
+          var spread = tmRest.spread();
+          ms = Math.ceil(left - tmRest.late - tmRest.early);
+          if (ms + tmRest.late - left > Math.max(room - spread, 0.1 - tmRest.early)) {
+            // Else a hop, where there is time for one and an aim after it.
+            var hop = left > 10 ? 4 : 1;
+            if (left > hop + 2) {
+              tmRest.timer(step, hop, fromMessage);
+              return;
+            }
+            // Else the one that fires soonest at or after the deadline, if
+            // that is well inside the room, or the one before it.
+            ms = Math.ceil(left - tmRest.late);
+            if (ms + tmRest.late - left > room - spread) ms -= 1;
+          }
         } else {
           ms = Math.floor(left);
         }
