@@ -12,7 +12,7 @@
 //    whole milliseconds and fires late by about as much as the page's timers
 //    lately have, so where it starts decides where in the millisecond it
 //    can fire. It is aimed to fire a little short of the deadline (at most
-//    `early` ms) or just inside the room; the last stretch goes by messages
+//    `early` ms); the last stretch goes by messages
 //    posted to the page's own channel, which come back at once, each
 //    looking at the clock. Where no whole millisecond fires there, the rest
 //    first takes short timers (hops), each moving the rest's start by how
@@ -121,11 +121,13 @@ mergeInto(LibraryManager.library, {
         var ms;
         if (exact) {
           // The whole millisecond that fires soonest after `early` short of
-          // the deadline, if that is well inside the room (or, the room too
-          // small for that, within a tenth of a millisecond after `early`).
+          // the deadline, if that is short of it and well short of the room's
+          // end (or, the room too small for that, within a tenth of a
+          // millisecond after `early`): the way back to the next pass's
+          // reading of the clock now and then takes most of the room.
           var spread = tmRest.spread();
           ms = Math.ceil(left - tmRest.late - tmRest.early);
-          if (ms + tmRest.late - left > Math.max(room - spread, 0.1 - tmRest.early)) {
+          if (ms + tmRest.late - left > Math.max(Math.min(room - spread, 0), 0.1 - tmRest.early)) {
             // Else a hop, where there is time for one and an aim after it.
             var hop = left > 10 ? 4 : 1;
             if (left > hop + 2) {
