@@ -10,7 +10,7 @@ mergeInto(LibraryManager.library, {
   },
   // Shows the w x h RGBA pixels at `pixels` on the canvas: the rectangle
   // x, y, rw, rh of them, or all of them when the canvas had to be sized.
-  tm_canvas_put__deps: ['$tmCanvasSmooth'],
+  tm_canvas_put__deps: ['$tmCanvasSmooth', '$tmCanvasImage'],
   tm_canvas_put__sig: 'viiiiiii',
   tm_canvas_put: function (pixels, w, h, x, y, rw, rh) {
     var canvas = Module['canvas'];
@@ -23,9 +23,22 @@ mergeInto(LibraryManager.library, {
     tmCanvasSmooth(canvas, false);
     var context = Module['tmCanvasContext'];
     if (!context || context.canvas !== canvas) context = Module['tmCanvasContext'] = canvas.getContext('2d');
-    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
+    var image = tmCanvasImage(pixels, w, h);
     if (all) context.putImageData(image, 0, 0);
     else context.putImageData(image, 0, 0, x, y, rw, rh);
+  },
+  // The w x h RGBA pixels at `pixels` as an ImageData over the module's
+  // memory: the same one frame after frame (the presenter's buffer stays put)
+  // until the memory grows or the buffer moves.
+  $tmCanvasImage: function (pixels, w, h) {
+    var kept = Module['tmCanvasImage'];
+    if (kept && kept.buffer === HEAPU8.buffer && kept.pixels === pixels && kept.image.width === w &&
+        kept.image.height === h) {
+      return kept.image;
+    }
+    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
+    Module['tmCanvasImage'] = { buffer: HEAPU8.buffer, pixels: pixels, image: image };
+    return image;
   },
   // Whether the page shows the canvas's pixels smoothly scaled to its box
   // (they are the frame at a whole factor, more than the box's device
@@ -41,7 +54,7 @@ mergeInto(LibraryManager.library, {
   // smoothly to the canvas's box (the 4:3 rectangle, Module.tmCanvasSize
   // device pixels) when that is smaller. Returns 0 when there is no 2D
   // context.
-  tm_canvas_frame__deps: ['$tmCanvasSmooth'],
+  tm_canvas_frame__deps: ['$tmCanvasSmooth', '$tmCanvasImage'],
   tm_canvas_frame__sig: 'iiiii',
   tm_canvas_frame: function (pixels, w, h, whole) {
     var canvas = Module['canvas'];
@@ -55,7 +68,7 @@ mergeInto(LibraryManager.library, {
     var context = Module['tmCanvasContext'];
     if (!context || context.canvas !== canvas) context = Module['tmCanvasContext'] = canvas.getContext('2d');
     if (!context) return 0;
-    var image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
+    var image = tmCanvasImage(pixels, w, h);
     if (whole === 1) {
       context.putImageData(image, 0, 0);
       return 1;
