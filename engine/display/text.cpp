@@ -11,6 +11,9 @@
 #include <cstdarg>
 #include <cstring>
 #include <ctime>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/display/surface.h"
 #include "platform/files/data_names.h"
@@ -61,6 +64,35 @@ TTF_Font* text_font() {
   return font.get();
 }
 
+// The lines rendered lately, the latest first: the head-up display writes the
+// same few every frame. Each holds the renderer's 8-bit ink of its text (the
+// same whatever the colour); emptied whenever the font is closed.
+struct RenderedLine {
+  std::string text;
+  platform::SdlSurfacePtr glyphs;
+};
+constexpr size_t kRenderedLines = 16;
+std::vector<RenderedLine> rendered_lines;
+
+// The ink of `text` in font `f`, rendered now or lately; null when nothing in
+// it is renderable.
+const SDL_Surface* line_ink(TTF_Font* f, const char* text) {
+  auto kept = std::find_if(rendered_lines.begin(), rendered_lines.end(),
+                           [text](const RenderedLine& line) { return line.text == text; });
+  if (kept == rendered_lines.end()) {
+    // The renderer takes Latin-1, the game's single-byte characters. Its
+    // 8-bit result holds 0 for background and 1 for ink; the colour given
+    // here only serves the renderer's palette.
+    platform::SdlSurfacePtr glyphs(TTF_RenderText_Solid(f, text, SDL_Color{255, 255, 255, 255}));
+    if (!glyphs) return nullptr;
+    if (rendered_lines.size() == kRenderedLines) rendered_lines.pop_back();
+    rendered_lines.insert(rendered_lines.begin(), RenderedLine{text, std::move(glyphs)});
+    return rendered_lines.front().glyphs.get();
+  }
+  std::rotate(rendered_lines.begin(), kept, kept + 1);
+  return rendered_lines.front().glyphs.get();
+}
+
 // Colour value 0x00BBGGRR to a 16-bit pixel of the running display's packing.
 uint16_t colour_pixel(uint32_t colour) {
   return pack_rgb(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
@@ -101,6 +133,7 @@ platform::NewFile error_log_file;
 
 void set_font_path(const std::string& path) {
   if (path == font_path) return;
+  rendered_lines.clear();
   font.reset();
   font_bytes.clear();
   font_path = path;
@@ -108,6 +141,7 @@ void set_font_path(const std::string& path) {
 }
 
 void shutdown_text() {
+  rendered_lines.clear();
   font.reset();
   font_bytes.clear();
   if (ttf_started) {
@@ -132,13 +166,10 @@ int draw_text(const char* text, int x, int y, uint32_t colour, Surface* surface)
   if (!f) return 0;
   if (text[0] == '\0') return 1;  // nothing to write
 
-  // The renderer takes Latin-1, the game's single-byte characters. Its 8-bit
-  // result holds 0 for background and 1 for ink; the colour given here only
-  // serves the renderer's palette, the pixel written is packed below.
-  const platform::SdlSurfacePtr glyphs(
-      TTF_RenderText_Solid(f, text, SDL_Color{255, 255, 255, 255}));
+  // The pixel written is the colour, packed as the display packs it.
+  const SDL_Surface* glyphs = line_ink(f, text);
   if (!glyphs) return 1;  // nothing renderable (e.g. no glyph has width)
-  copy_ink(glyphs.get(), x, y, colour_pixel(colour), surface);
+  copy_ink(glyphs, x, y, colour_pixel(colour), surface);
   return 1;
 }
 
