@@ -331,6 +331,30 @@ TEST_F(TextTest, DrawingAfterShutdownOpensTheFontAgain) {
   EXPECT_EQ(find_ink(surface.get(), 0).count, before);
 }
 
+// A line is kept once rendered: drawn again, after many others, it is the
+// same; after the font changes it is the new font's.
+TEST_F(TextTest, ALineDrawnAgainIsTheSameAndFollowsTheFont) {
+  const auto drawn = [](const char* text) {
+    SurfacePtr surface = surface_make(120, 20);
+    EXPECT_EQ(draw_text(text, 2, 2, 0xFFFFFF, surface.get()), 1);
+    std::vector<uint16_t> pixels;
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 120; ++x) pixels.push_back(pixel(surface.get(), x, y));
+    }
+    return pixels;
+  };
+  const std::vector<uint16_t> first = drawn("SCORE 1200");
+  for (int i = 0; i < 40; ++i) drawn(("line " + std::to_string(i)).c_str());
+  EXPECT_EQ(drawn("SCORE 1200"), first);
+
+  const std::string mono = "/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf";
+  ASSERT_TRUE(std::filesystem::exists(mono));
+  set_font_path(mono);
+  EXPECT_NE(drawn("SCORE 1200"), first);
+  set_font_path(font_file());
+  EXPECT_EQ(drawn("SCORE 1200"), first);
+}
+
 // ---------------------------------------------------------------------------
 // The error log
 
