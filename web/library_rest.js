@@ -12,9 +12,9 @@
 //    whole milliseconds and fires late by about as much as the page's timers
 //    lately have, so where it starts decides where in the millisecond it
 //    can fire. It is aimed to fire a little short of the deadline (at most
-//    `early` ms); the last stretch goes by messages
-//    posted to the page's own channel, which come back at once, each
-//    looking at the clock. Where no whole millisecond fires there, the rest
+//    `early` ms); the last stretch goes by messages posted to the page's
+//    own channel, which come back at once, each looking at the clock.
+//    Where no whole millisecond fires there, the rest
 //    first takes short timers (hops), each moving the rest's start by how
 //    late it fires, until one does; the hops cost the page a task each,
 //    where looking at the clock by messages costs it all the time looked.
@@ -48,11 +48,6 @@ mergeInto(LibraryManager.library, {
     // How far short of an exact rest's deadline its timer may be aimed: the
     // messages that finish the rest cost the page about this much.
     early: 0.15,
-    // How far inside an exact rest's room its timer must be aimed to be let
-    // fire there.
-    spread: function () {
-      return 0.05 + 2 * tmRest.wander;
-    },
     // The page's own channel, and the input that cuts a rest short.
     start: function () {
       if (tmRest.channel) return;
@@ -120,14 +115,19 @@ mergeInto(LibraryManager.library, {
         }
         var ms;
         if (exact) {
+          // How far inside the room a timer must be aimed to fire there, by
+          // how far the timers' lateness has wandered lately.
+          var spread = 0.05 + 2 * tmRest.wander;
+          // The latest a timer may be aimed to fire: at the deadline, or
+          // well short of the room's end where that comes first (the way
+          // back to the next pass's reading of the clock now and then takes
+          // most of the room), but no sooner than a tenth of a millisecond
+          // after `early` short of it.
+          var latest = Math.max(Math.min(room - spread, 0), 0.1 - tmRest.early);
           // The whole millisecond that fires soonest after `early` short of
-          // the deadline, if that is short of it and well short of the room's
-          // end (or, the room too small for that, within a tenth of a
-          // millisecond after `early`): the way back to the next pass's
-          // reading of the clock now and then takes most of the room.
-          var spread = tmRest.spread();
+          // the deadline, if that is no later than `latest`.
           ms = Math.ceil(left - tmRest.late - tmRest.early);
-          if (ms + tmRest.late - left > Math.max(Math.min(room - spread, 0), 0.1 - tmRest.early)) {
+          if (ms + tmRest.late - left > latest) {
             // Else a hop, where there is time for one and an aim after it.
             var hop = left > 10 ? 4 : 1;
             if (left > hop + 2) {

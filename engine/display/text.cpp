@@ -79,7 +79,9 @@ std::vector<RenderedLine> rendered_lines;
 const SDL_Surface* line_ink(TTF_Font* f, const char* text) {
   auto kept = std::find_if(rendered_lines.begin(), rendered_lines.end(),
                            [text](const RenderedLine& line) { return line.text == text; });
-  if (kept == rendered_lines.end()) {
+  if (kept != rendered_lines.end()) {
+    std::rotate(rendered_lines.begin(), kept, kept + 1);
+  } else {
     // The renderer takes Latin-1, the game's single-byte characters. Its
     // 8-bit result holds 0 for background and 1 for ink; the colour given
     // here only serves the renderer's palette.
@@ -87,9 +89,7 @@ const SDL_Surface* line_ink(TTF_Font* f, const char* text) {
     if (!glyphs) return nullptr;
     if (rendered_lines.size() == kRenderedLines) rendered_lines.pop_back();
     rendered_lines.insert(rendered_lines.begin(), RenderedLine{text, std::move(glyphs)});
-    return rendered_lines.front().glyphs.get();
   }
-  std::rotate(rendered_lines.begin(), kept, kept + 1);
   return rendered_lines.front().glyphs.get();
 }
 
