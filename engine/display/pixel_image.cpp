@@ -14,6 +14,8 @@
 #include <memory>
 #include <new>
 
+#include "engine/display/pixel_rows.h"
+
 namespace {
 
 // A 16-bit pixel read or written through a byte pointer, at any alignment.
@@ -79,16 +81,6 @@ DrawSpan clip_draw(const PixelImage* image, int64_t dest_width, int64_t dest_hei
           std::min<int64_t>(int64_t{image->y} + image->height, dest_height)};
 }
 
-// One row with pixel value 0 left out. Written as a select over the whole
-// row, not a branch per pixel, so that the compiler turns it into vector
-// blends: it runs for the sea on every level frame.
-void draw_row_keyed16(Pixel16* __restrict dest, const Pixel16* __restrict source, int64_t count) {
-  for (int64_t i = 0; i < count; ++i) {
-    const uint16_t s = source[i];
-    dest[i] = s ? s : dest[i];
-  }
-}
-
 void draw_row_keyed8(uint8_t* __restrict dest, const uint8_t* __restrict source, int64_t count) {
   for (int64_t i = 0; i < count; ++i) {
     const uint8_t s = source[i];
@@ -109,8 +101,12 @@ void draw_rows(const PixelImage* image, uint8_t* destination, int64_t row_step,
     if (!transparent) {
       std::memcpy(dest, source, static_cast<size_t>(count * bytes_per_pixel));
     } else if (bytes_per_pixel == 2) {
-      draw_row_keyed16(reinterpret_cast<Pixel16*>(dest), reinterpret_cast<const Pixel16*>(source),
-                       count);
+      // It runs for the sea on every level frame.
+#if defined(__wasm__) && !defined(__wasm_simd128__)
+      draw_keyed_row16_words(dest, source, count);
+#else
+      draw_keyed_row16(dest, source, count);
+#endif
     } else {
       draw_row_keyed8(dest, source, count);
     }
@@ -146,6 +142,34 @@ int rotate_rows(PixelImage* image, int shift, int bytes_per_pixel) {
 }
 
 }  // namespace
+
+// A select over the whole row, not a branch per pixel.
+void draw_keyed_row16(uint8_t* __restrict dest, const uint8_t* __restrict source, int64_t count) {
+  Pixel16* __restrict to = reinterpret_cast<Pixel16*>(dest);
+  const Pixel16* __restrict from = reinterpret_cast<const Pixel16*>(source);
+  for (int64_t i = 0; i < count; ++i) {
+    const uint16_t s = from[i];
+    to[i] = s ? s : to[i];
+  }
+}
+
+// Each 16-bit lane of a word whose value is not 0 gets its top bit from
+// ((lane & 0x7FFF) + 0x7FFF) | lane, which carries into no other lane; that
+// bit times 0xFFFF is the lane's mask.
+void draw_keyed_row16_words(uint8_t* dest, const uint8_t* source, int64_t count) {
+  constexpr uint64_t low = 0x7FFF7FFF7FFF7FFFull;
+  int64_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    uint64_t from, to;
+    std::memcpy(&from, source + 2 * i, 8);
+    std::memcpy(&to, dest + 2 * i, 8);
+    const uint64_t set = (((from & low) + low) | from) & ~low;
+    const uint64_t mask = (set >> 15) * 0xFFFF;
+    to = (from & mask) | (to & ~mask);
+    std::memcpy(dest + 2 * i, &to, 8);
+  }
+  draw_keyed_row16(dest + 2 * i, source + 2 * i, count - i);
+}
 
 // A record that already holds a buffer (state 1) gets it freed: the game's
 // records are zero-initialised statics, so a set state always goes with a

@@ -1,6 +1,7 @@
 // Pixel images: creation and destruction, loads from bitmaps (cell and pixel
 // positions), opaque and transparent draws cut to the back surface, the
-// sideways scroll with wrap-around, and copies between images.
+// sideways scroll with wrap-around, copies between images, and the two ways
+// of drawing a transparent row.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "engine/display/pixel_image.h"
+#include "engine/display/pixel_rows.h"
 
 namespace {
 
@@ -480,6 +482,35 @@ TEST(PixelImageCopy, RectanglesOutsideEitherImageAreRefused) {
   for (int i = 0; i < 20; ++i) EXPECT_EQ(eight_bit.buffer[i], 0) << i;
   EXPECT_EQ(copy_pixel_image(&dest.image, 0, 0, nullptr, 0, 0, 1, 1), 0);
   destroy_pixel_image(&eight_bit);
+}
+
+// Both ways of drawing a transparent row leave out exactly the pixels of
+// value 0, whatever the other pixels' bits (values with the lane's top bit or
+// low bits alone are where a word's lanes could spill into each other), for
+// rows of every length up to past two words and at an odd byte offset.
+TEST(PixelImageRows, BothWaysLeaveOutBlackAlone) {
+  const std::vector<uint16_t> values = {0x0000, 0x0001, 0x7FFF, 0x8000, 0xFFFF, 0x00FF,
+                                        0xFF00, 0x0000, 0x8001, 0x0000, 0x0000, 0x1234};
+  using Row = void (*)(uint8_t*, const uint8_t*, int64_t);
+  for (const Row row : {Row{draw_keyed_row16}, Row{draw_keyed_row16_words}}) {
+    for (size_t count = 0; count <= values.size(); ++count) {
+      for (size_t offset : {0, 1}) {
+        std::vector<uint8_t> source(offset + 2 * count), dest(offset + 2 * count + 2);
+        for (size_t i = 0; i < count; ++i)
+          set16(source.data(), offset + 2 * i, values[(i * 5) % values.size()]);
+        for (size_t i = 0; i < count + 1; ++i)
+          set16(dest.data(), offset + 2 * i, static_cast<uint16_t>(0xA5A0 + i));
+        row(dest.data() + offset, source.data() + offset, static_cast<int64_t>(count));
+        for (size_t i = 0; i < count + 1; ++i) {
+          const uint16_t drawn = i < count ? get16(source.data(), offset + 2 * i) : 0;
+          const uint16_t expected = drawn ? drawn : static_cast<uint16_t>(0xA5A0 + i);
+          EXPECT_EQ(get16(dest.data(), offset + 2 * i), expected)
+              << (row == draw_keyed_row16 ? "select" : "words") << " count " << count << " offset "
+              << offset << " pixel " << i;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace
