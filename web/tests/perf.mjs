@@ -15,20 +15,25 @@
 //    one stopped after pass FROM (median of several);
 //  - Chromium's CPU share while playing: every Chromium process's CPU time
 //    (from /proc) against the wall clock, with the page's viewport VIEWPORT
-//    (default 1280x800), as a player plays (a second run of the demo without
+//    (default 1280x800), as a player plays (more runs of the demo without
 //    the trace, over the same stretch of time after the start), and over
-//    the marked passes of the traced run;
+//    the marked passes of the traced run; as a player plays also with a
+//    viewport SMALL (default 840x480) whose canvas box is the game's own
+//    640x480, beside the native window at scale 1 and the plain floor;
 //  - the floor of that share: web/tests/floor.html, a page that only shows
 //    a prepared 640x480 frame every 33 ms and plays sound, as long: at
-//    640x480, and scaled to the game's canvas box as the game's page scales
+//    640x480, scaled to the game's canvas box as the game's page scales
 //    it (the whole factor by a nearest drawImage, the compositor's smooth
-//    step down to the box);
+//    step down to the box), and at 640x480 using the gamepad API as the
+//    game's page does;
+//  - the player's runs and the floors ROUNDS times in turn (default 3),
+//    each figure the median;
 //  - the download: the bytes the page fetched from a plain static server (no
 //    compression) to start, and the build folder's files.
 //
 //   node perf.mjs --web BUILD_WEB --native NATIVE_BUILD --demos DEMOS_DIR
 //                 [--demo win_level_1] [--from 100] [--to 450] [--runs 3]
-//                 [--viewport 1280x800] [--out FILE.md]
+//                 [--viewport 1280x800] [--small 840x480] [--rounds 3] [--out FILE.md]
 import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -38,7 +43,7 @@ import { launchBrowser, parseArgs, runPage, startServer } from './lib.mjs';
 
 const opts = parseArgs(process.argv.slice(2),
   { chromium: '/usr/bin/chromium', demo: 'win_level_1', from: '100', to: '450', runs: '3',
-    viewport: '1280x800' },
+    viewport: '1280x800', small: '840x480', rounds: '3' },
   ['web', 'native', 'demos']);
 const web = path.resolve(opts.web), native = path.resolve(opts.native), demos = path.resolve(opts.demos);
 const from = Number(opts.from), to = Number(opts.to);
@@ -189,12 +194,15 @@ const fetched = served.filter((f) => !f.path.startsWith('/demos/'));
 
 // As a player plays: no trace (so nothing goes to the console) and no
 // metrics session. The same demo replays on the same clock, so the same
-// stretch of wall-clock time after the start covers the same passes.
-const player = {};
-{
+// stretch of wall-clock time after the start covers the same passes. With
+// the page's viewport, and with one whose canvas box is the game's own
+// 640 x 480 (SMALL), where the page hands the canvas the frame as it is
+// (no widening, no smooth step): the window at scale 1 and the plain floor
+// do the same.
+async function playerRun(width, height) {
   const since = (name) => seen[name] - seen.start;
   const { page } = await runPage(browser, base, `?replay=demos/${opts.demo}.demo`, problems, {
-    viewport: { width: vw, height: vh }, live: true,
+    viewport: { width, height }, live: true,
   });
   const startAt = performance.now();
   const at = async (ms) => {
@@ -202,16 +210,20 @@ const player = {};
     if (wait > 0) await new Promise((ok) => setTimeout(ok, wait));
     return { ...chromiumCpu(browserPid), wall: performance.now() / 1000 };
   };
-  player.from = await at(since('from'));
-  player.to = await at(since('to'));
+  const run = {};
+  run.box = await page.evaluate(() => Module.tmCanvasSize.join('x'));
+  run.from = await at(since('from'));
+  run.to = await at(since('to'));
   await page.waitForFunction('window.tidemarrowExit !== undefined', { timeout: 180000, polling: 500 });
   await page.close();
+  return run;
 }
+const [sw, sh] = opts.small.split('x').map(Number);
 
 // The floor: what showing a 640 x 480 frame every 33 ms and playing sound
 // costs in this browser at all (floor.html: no game, frames prepared
 // beforehand), over a stretch as long.
-// `query`: '' (640x480) or '?box=WxH'. Its share of a core.
+// `query`: '' (640x480), '?box=WxH' or '?pads=1'. Its share of a core.
 async function floorShareOf(query) {
   // Not through runPage: that waits for the game's window and sound, and
   // this page has no game.
@@ -227,9 +239,21 @@ async function floorShareOf(query) {
   await page.close();
   return (to.total - from.total) / (to.wall - from.wall) * 100;
 }
-const floorShare = await floorShareOf('');
-const boxFloorShare = await floorShareOf(`?box=${box.join('x')}`);
+// ROUNDS rounds of the player's runs and the floors in turn (the machine's
+// pace wanders by a fifth or more from one stretch of seconds to the next):
+// each figure below is its median over the rounds.
+const rounds = { player: [], small: [], floor: [], boxFloor: [], padFloor: [] };
+for (let r = 0; r < Number(opts.rounds); r++) {
+  rounds.player.push(await playerRun(vw, vh));
+  const small = await playerRun(sw, sh);
+  if (small.box !== '640x480') throw new Error(`viewport ${opts.small} gives the canvas a ${small.box} box, not 640x480`);
+  rounds.small.push(small);
+  rounds.floor.push(await floorShareOf(''));
+  rounds.boxFloor.push(await floorShareOf(`?box=${box.join('x')}`));
+  rounds.padFloor.push(await floorShareOf('?pads=1'));
+}
 await browser.close();
+const floorShare = median(rounds.floor), boxFloorShare = median(rounds.boxFloor), padFloorShare = median(rounds.padFloor);
 server.close();
 // The first mark also enables the metrics: the span starts at it either way.
 const pageTaskMs = (marks.to.task - marks.from.task) / (to - from) * 1000;
@@ -242,16 +266,32 @@ const wall = marks.to.wall - marks.from.wall;
 const share = (marks.to.total - marks.from.total) / wall * 100;
 const shares = Object.keys(marks.to.byType).sort().map((t) =>
   `${t} ${((marks.to.byType[t] - (marks.from.byType[t] || 0)) / wall * 100).toFixed(1)} %`).join(', ');
-let playerPageMs = 0;
-for (const [pid, cpu] of Object.entries(player.to.renderers)) {
-  if (pid in player.from.renderers) {
-    playerPageMs = Math.max(playerPageMs, (cpu - player.from.renderers[pid]) / (to - from) * 1000);
+// A player's run: the page's main thread per pass, Chromium's share and its
+// split by process type.
+function playerFigures(run) {
+  let mainMs = 0;
+  for (const [pid, cpu] of Object.entries(run.to.renderers)) {
+    if (pid in run.from.renderers) mainMs = Math.max(mainMs, (cpu - run.from.renderers[pid]) / (to - from) * 1000);
   }
+  const wall = run.to.wall - run.from.wall;
+  return {
+    mainMs,
+    share: (run.to.total - run.from.total) / wall * 100,
+    shares: Object.keys(run.to.byType).sort().map((t) =>
+      `${t} ${((run.to.byType[t] - (run.from.byType[t] || 0)) / wall * 100).toFixed(1)} %`).join(', '),
+  };
 }
-const playerWall = player.to.wall - player.from.wall;
-const playerShare = (player.to.total - player.from.total) / playerWall * 100;
-const playerShares = Object.keys(player.to.byType).sort().map((t) =>
-  `${t} ${((player.to.byType[t] - (player.from.byType[t] || 0)) / playerWall * 100).toFixed(1)} %`).join(', ');
+// The medians over the rounds (the split by process type: the round whose
+// share is the median).
+function medianFigures(runs) {
+  const figures = runs.map(playerFigures);
+  const byShare = [...figures].sort((a, b) => a.share - b.share);
+  return { mainMs: median(figures.map((f) => f.mainMs)), share: median(figures.map((f) => f.share)),
+    shares: byShare[Math.floor(byShare.length / 2)].shares };
+}
+const { mainMs: playerPageMs, share: playerShare, shares: playerShares } = medianFigures(rounds.player);
+const smallFigures = medianFigures(rounds.small);
+const spread = (xs) => `${Math.min(...xs).toFixed(1)} to ${Math.max(...xs).toFixed(1)}`;
 const fetchedBytes = fetched.reduce((a, f) => a + f.bytes, 0);
 
 // --- The native build, both ways, after the page (same conditions) -----------
@@ -283,26 +323,35 @@ const md = `Command: \`make web-perf\` (\`node web/tests/perf.mjs --web build-we
 ${chromium}, headless, software rendering, viewport ${vw}x${vh}; load average at the end ${load}.
 CPU figures are CPU time (user + system), demo ${opts.demo}, passes ${from}-${to}; per-pass figures
 with the trace written in all three (the page sends each line to the console), the player's share
-without it over the same stretch of the replay; native ones are medians of ${opts.runs} runs.
+without it over the same stretch of the replay; native ones are medians of ${opts.runs} runs; the player's
+figures and the floors are medians of ${opts.rounds} rounds taken in turn (floors' range: plain ${spread(rounds.floor)} %,
+at the box ${spread(rounds.boxFloor)} %, with pads ${spread(rounds.padFloor)} %).
 
 | figure | measured | goal |
 |---|---|---|
-| page: CPU of the renderer's main thread per pass (game, canvas update, page scripts) | ${pageMs.toFixed(2)} ms | |
+| page: CPU of the renderer's main thread per pass (game, canvas update, page scripts), at the box ${box.join('x')} | ${pageMs.toFixed(2)} ms | |
 | native, window under Xvfb at scale 1 (640x480; game and presenting), CPU per pass | ${windowMs.toFixed(2)} ms | |
 | native, window under Xvfb at the page's box (${box.join('x')}, fit scaling: game, scaling and presenting), CPU per pass | ${boxMs.toFixed(2)} ms | |
 | native, headless (game alone), CPU per pass | ${headlessMs.toFixed(2)} ms | |
-| ratio page / native window at 640x480 (both present every frame) | ${(pageMs / windowMs).toFixed(2)} | at most 1.5 |
+| ratio page at its box / native window at 640x480 | ${(pageMs / windowMs).toFixed(2)} | at most 1.5 |
 | ratio page / native window at the page's box, ${box.join('x')} (both present every frame at that size) | ${(pageMs / boxMs).toFixed(2)} | at most 1.5 |
 | ratio page / native headless | ${(pageMs / headlessMs).toFixed(1)} | |
-| the same as a player plays (no trace) | ${playerPageMs.toFixed(2)} ms | |
-| page: main-thread task time per pass (wall clock, includes waits for the CPU) | ${pageTaskMs.toFixed(2)} ms | |
-| Chromium's CPU share while playing, as a player plays (no trace; all its processes) | ${playerShare.toFixed(1)} % of a core | |
+| the page as a player plays (no trace), at the box | ${playerPageMs.toFixed(2)} ms | |
+| ratio of that to the native window at the box | ${(playerPageMs / boxMs).toFixed(2)} | at most 1.5 |
+| the page as a player plays at a 640x480 box (viewport ${opts.small}: the frame as it is, no widening, no smooth step) | ${smallFigures.mainMs.toFixed(2)} ms | |
+| ratio of that to the native window at 640x480 | ${(smallFigures.mainMs / windowMs).toFixed(2)} | at most 1.5 |
+| page: main-thread task time per pass (wall clock, includes waits for the CPU), trace on | ${pageTaskMs.toFixed(2)} ms | |
+| Chromium's CPU share while playing, as a player plays (no trace; all its processes), at the box | ${playerShare.toFixed(1)} % of a core | |
 | the same, by process type | ${playerShares} | |
 | the floor: a page that only shows a prepared 640x480 frame every 33 ms and plays sound (web/tests/floor.html) | ${floorShare.toFixed(1)} % of a core | |
-| ratio of the player's share to the floor's | ${(playerShare / floorShare).toFixed(2)} | at most 1.3 |
+| ratio of the player's share at the box to the plain floor's | ${(playerShare / floorShare).toFixed(2)} | at most 1.3 |
 | the floor scaled to the page's box, ${box.join('x')}, as the page scales the game's frame (floor.html?box=) | ${boxFloorShare.toFixed(1)} % of a core | |
-| ratio of the player's share to the floor's at the page's box | ${(playerShare / boxFloorShare).toFixed(2)} | at most 1.3 |
-| Chromium's CPU share over the same passes with the trace on (each line to the console) | ${share.toFixed(1)} % of a core | |
+| ratio of the player's share at the box to the floor's at the box | ${(playerShare / boxFloorShare).toFixed(2)} | at most 1.3 |
+| Chromium's CPU share as a player plays at a 640x480 box | ${smallFigures.share.toFixed(1)} % of a core | |
+| the same, by process type | ${smallFigures.shares} | |
+| ratio of that to the plain floor's | ${(smallFigures.share / floorShare).toFixed(2)} | at most 1.3 |
+| the plain floor with the gamepad API in use, as the game's page uses it (floor.html?pads=1) | ${padFloorShare.toFixed(1)} % of a core | |
+| Chromium's CPU share over the same passes with the trace on (each line to the console), at the box | ${share.toFixed(1)} % of a core | |
 | the same, by process type | ${shares} | |
 | download: bytes the page fetched to start, served plain (no compression) | ${mb(fetchedBytes)} MB | under 8 MB |
 | the build folder | ${mb(folder)} MB | |
