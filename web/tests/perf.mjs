@@ -223,8 +223,9 @@ const [sw, sh] = opts.small.split('x').map(Number);
 // The floor: what showing a 640 x 480 frame every 33 ms and playing sound
 // costs in this browser at all (floor.html: no game, frames prepared
 // beforehand), over a stretch as long.
-// `query`: '' (640x480), '?box=WxH' or '?pads=1'. Its share of a core.
-async function floorShareOf(query) {
+// `query`: '' (640x480), '?box=WxH' or '?pads=1'. Its share of a core, and
+// its renderer's main thread per frame (of 33 ms).
+async function floorOf(query) {
   // Not through runPage: that waits for the game's window and sound, and
   // this page has no game.
   const page = await browser.newPage();
@@ -237,7 +238,12 @@ async function floorShareOf(query) {
   await new Promise((ok) => setTimeout(ok, (seen.to - seen.from)));
   const to = { ...chromiumCpu(browserPid), wall: performance.now() / 1000 };
   await page.close();
-  return (to.total - from.total) / (to.wall - from.wall) * 100;
+  const wall = to.wall - from.wall;
+  let mainMs = 0;
+  for (const [pid, cpu] of Object.entries(to.renderers)) {
+    if (pid in from.renderers) mainMs = Math.max(mainMs, (cpu - from.renderers[pid]) / (wall / 0.033) * 1000);
+  }
+  return { share: (to.total - from.total) / wall * 100, mainMs };
 }
 // ROUNDS rounds of the player's runs and the floors in turn (the machine's
 // pace wanders by a fifth or more from one stretch of seconds to the next):
@@ -248,12 +254,15 @@ for (let r = 0; r < Number(opts.rounds); r++) {
   const small = await playerRun(sw, sh);
   if (small.box !== '640x480') throw new Error(`viewport ${opts.small} gives the canvas a ${small.box} box, not 640x480`);
   rounds.small.push(small);
-  rounds.floor.push(await floorShareOf(''));
-  rounds.boxFloor.push(await floorShareOf(`?box=${box.join('x')}`));
-  rounds.padFloor.push(await floorShareOf('?pads=1'));
+  rounds.floor.push(await floorOf(''));
+  rounds.boxFloor.push(await floorOf(`?box=${box.join('x')}`));
+  rounds.padFloor.push(await floorOf('?pads=1'));
 }
 await browser.close();
-const floorShare = median(rounds.floor), boxFloorShare = median(rounds.boxFloor), padFloorShare = median(rounds.padFloor);
+const floorShares = (runs) => runs.map((f) => f.share);
+const floorShare = median(floorShares(rounds.floor)), boxFloorShare = median(floorShares(rounds.boxFloor));
+const padFloorShare = median(floorShares(rounds.padFloor));
+const floorMainMs = median(rounds.floor.map((f) => f.mainMs)), boxFloorMainMs = median(rounds.boxFloor.map((f) => f.mainMs));
 server.close();
 // The first mark also enables the metrics: the span starts at it either way.
 const pageTaskMs = (marks.to.task - marks.from.task) / (to - from) * 1000;
@@ -324,8 +333,8 @@ ${chromium}, headless, software rendering, viewport ${vw}x${vh}; load average at
 CPU figures are CPU time (user + system), demo ${opts.demo}, passes ${from}-${to}; per-pass figures
 with the trace written in all three (the page sends each line to the console), the player's share
 without it over the same stretch of the replay; native ones are medians of ${opts.runs} runs; the player's
-figures and the floors are medians of ${opts.rounds} rounds taken in turn (floors' range: plain ${spread(rounds.floor)} %,
-at the box ${spread(rounds.boxFloor)} %, with pads ${spread(rounds.padFloor)} %).
+figures and the floors are medians of ${opts.rounds} rounds taken in turn (floors' range: plain ${spread(floorShares(rounds.floor))} %,
+at the box ${spread(floorShares(rounds.boxFloor))} %, with pads ${spread(floorShares(rounds.padFloor))} %).
 
 | figure | measured | goal |
 |---|---|---|
@@ -344,6 +353,7 @@ at the box ${spread(rounds.boxFloor)} %, with pads ${spread(rounds.padFloor)} %)
 | Chromium's CPU share while playing, as a player plays (no trace; all its processes), at the box | ${playerShare.toFixed(1)} % of a core | |
 | the same, by process type | ${playerShares} | |
 | the floor: a page that only shows a prepared 640x480 frame every 33 ms and plays sound (web/tests/floor.html) | ${floorShare.toFixed(1)} % of a core | |
+| the floor's renderer main thread per frame: plain (640x480) / at the box | ${floorMainMs.toFixed(2)} / ${boxFloorMainMs.toFixed(2)} ms | |
 | ratio of the player's share at the box to the plain floor's | ${(playerShare / floorShare).toFixed(2)} | at most 1.3 |
 | the floor scaled to the page's box, ${box.join('x')}, as the page scales the game's frame (floor.html?box=) | ${boxFloorShare.toFixed(1)} % of a core | |
 | ratio of the player's share at the box to the floor's at the box | ${(playerShare / boxFloorShare).toFixed(2)} | at most 1.3 |
