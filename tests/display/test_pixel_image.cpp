@@ -487,14 +487,15 @@ TEST(PixelImageCopy, RectanglesOutsideEitherImageAreRefused) {
 // Both ways of drawing a transparent row leave out exactly the pixels of
 // value 0, whatever the other pixels' bits (values with the lane's top bit or
 // low bits alone are where a word's lanes could spill into each other), for
-// rows of every length up to past two words and at an odd byte offset.
+// rows of every length up to past two words, on a word's edge and two bytes
+// past it (the back surface's rows are 16-bit aligned, not word aligned).
 TEST(PixelImageRows, BothWaysLeaveOutBlackAlone) {
   const std::vector<uint16_t> values = {0x0000, 0x0001, 0x7FFF, 0x8000, 0xFFFF, 0x00FF,
                                         0xFF00, 0x0000, 0x8001, 0x0000, 0x0000, 0x1234};
   using Row = void (*)(uint8_t*, const uint8_t*, int64_t);
   for (const Row row : {Row{draw_keyed_row16}, Row{draw_keyed_row16_words}}) {
     for (size_t count = 0; count <= values.size(); ++count) {
-      for (size_t offset : {0, 1}) {
+      for (size_t offset : {0, 2}) {
         std::vector<uint8_t> source(offset + 2 * count), dest(offset + 2 * count + 2);
         for (size_t i = 0; i < count; ++i)
           set16(source.data(), offset + 2 * i, values[(i * 5) % values.size()]);
