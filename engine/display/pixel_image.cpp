@@ -101,7 +101,8 @@ void draw_rows(const PixelImage* image, uint8_t* destination, int64_t row_step,
     if (!transparent) {
       std::memcpy(dest, source, static_cast<size_t>(count * bytes_per_pixel));
     } else if (bytes_per_pixel == 2) {
-      // It runs for the sea on every level frame.
+      // The sea, on every level frame: in the page's build four pixels at a
+      // time (pixel_rows.h).
 #if defined(__wasm__) && !defined(__wasm_simd128__)
       draw_keyed_row16_words(dest, source, count);
 #else
