@@ -144,6 +144,20 @@ function chromiumCpu(root) {
   }
   return { total, renderers, byType };
 }
+// Between two readings of chromiumCpu: the CPU seconds of the main thread of
+// the renderer that worked most (the page's), and each process type's share
+// of a core over `wall` seconds.
+function busiestMain(a, b) {
+  let most = 0;
+  for (const [pid, cpu] of Object.entries(b.renderers)) {
+    if (pid in a.renderers) most = Math.max(most, cpu - a.renderers[pid]);
+  }
+  return most;
+}
+function sharesByType(a, b, wall) {
+  return Object.keys(b.byType).sort().map((t) =>
+    `${t} ${((b.byType[t] - (a.byType[t] || 0)) / wall * 100).toFixed(1)} %`).join(', ');
+}
 
 const { server, base, served } = await startServer(web, demos, path.dirname(new URL(import.meta.url).pathname));
 const browser = await launchBrowser(opts.chromium, path.join(work, 'profile'));
@@ -239,11 +253,7 @@ async function floorOf(query) {
   const to = { ...chromiumCpu(browserPid), wall: performance.now() / 1000 };
   await page.close();
   const wall = to.wall - from.wall;
-  let mainMs = 0;
-  for (const [pid, cpu] of Object.entries(to.renderers)) {
-    if (pid in from.renderers) mainMs = Math.max(mainMs, (cpu - from.renderers[pid]) / (wall / 0.033) * 1000);
-  }
-  return { share: (to.total - from.total) / wall * 100, mainMs };
+  return { share: (to.total - from.total) / wall * 100, mainMs: busiestMain(from, to) / (wall / 0.033) * 1000 };
 }
 // ROUNDS rounds of the player's runs and the floors in turn (the machine's
 // pace wanders by a fifth or more from one stretch of seconds to the next):
@@ -267,27 +277,18 @@ server.close();
 // The first mark also enables the metrics: the span starts at it either way.
 const pageTaskMs = (marks.to.task - marks.from.task) / (to - from) * 1000;
 // The page's renderer: the one whose main thread worked most over the span.
-let pageMs = 0;
-for (const [pid, cpu] of Object.entries(marks.to.renderers)) {
-  if (pid in marks.from.renderers) pageMs = Math.max(pageMs, (cpu - marks.from.renderers[pid]) / (to - from) * 1000);
-}
+const pageMs = busiestMain(marks.from, marks.to) / (to - from) * 1000;
 const wall = marks.to.wall - marks.from.wall;
 const share = (marks.to.total - marks.from.total) / wall * 100;
-const shares = Object.keys(marks.to.byType).sort().map((t) =>
-  `${t} ${((marks.to.byType[t] - (marks.from.byType[t] || 0)) / wall * 100).toFixed(1)} %`).join(', ');
+const shares = sharesByType(marks.from, marks.to, wall);
 // A player's run: the page's main thread per pass, Chromium's share and its
 // split by process type.
 function playerFigures(run) {
-  let mainMs = 0;
-  for (const [pid, cpu] of Object.entries(run.to.renderers)) {
-    if (pid in run.from.renderers) mainMs = Math.max(mainMs, (cpu - run.from.renderers[pid]) / (to - from) * 1000);
-  }
   const wall = run.to.wall - run.from.wall;
   return {
-    mainMs,
+    mainMs: busiestMain(run.from, run.to) / (to - from) * 1000,
     share: (run.to.total - run.from.total) / wall * 100,
-    shares: Object.keys(run.to.byType).sort().map((t) =>
-      `${t} ${((run.to.byType[t] - (run.from.byType[t] || 0)) / wall * 100).toFixed(1)} %`).join(', '),
+    shares: sharesByType(run.from, run.to, wall),
   };
 }
 // The medians over the rounds (the split by process type: the round whose
